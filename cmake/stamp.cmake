@@ -1,0 +1,10 @@
+# nl_add_tool(NAME LIBRARY): the program NAME from <dir>/main.cpp over
+# LIBRARY, stamped after every link so that its self-check passes.
+function(nl_add_tool name library)
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${library})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND nl_stamp $<TARGET_FILE:${name}>
+    VERBATIM)
+  add_dependencies(${name} nl_stamp)
+endfunction()

@@ -1,0 +1,68 @@
+#include "common/frame.h"
+
+#include "common/self_check.h"
+#include "common/text_output.h"
+#include "platform/stream.h"
+
+namespace nl {
+
+const char* const credit_text = "Free tools for the FidoNet nodelist, for every sysop who keeps one.";
+
+short quiet = 0;
+
+namespace {
+
+const ToolTexts* texts = nullptr;
+
+[[noreturn]] void finish(int status) {
+  platform::exit_process(status);
+}
+
+}  // namespace
+
+void start_tool(const ToolTexts& tool_texts) {
+  texts = &tool_texts;
+  if (!own_program_intact())
+    finish(self_check_failed_status);
+  print_banner();
+}
+
+void print_banner() {
+  err_write("\n");
+  err_write(texts->title_text);
+  err_write("\n");
+  err_write(texts->credit_text);
+  err_write("\n");
+}
+
+void usage_exit() {
+  err_write("\n");
+  err_write(texts->usage_text);
+  err_write("\n");
+  err_write(texts->hint_text);
+  err_write("\n");
+  finish(1);
+}
+
+void memory_exit() { error_exit("\nnot enough memory!\n"); }
+
+void done_exit() {
+  out_flush();
+  err_write(texts->trailer);
+  finish(0);
+}
+
+void error_exit(std::string_view text, std::string_view name, std::string_view tail) {
+  err_write(text);
+  err_write(name);
+  err_write(tail);
+  finish(1);
+}
+
+void output_error_exit() { error_exit("\nerror writing standard output!\n"); }
+
+void input_error_exit(std::string_view input_name) {
+  error_exit("\nerror reading ", input_name, "!\n");
+}
+
+}  // namespace nl

@@ -1,0 +1,45 @@
+#pragma once
+// The frame every tool runs in: self-check, banner, usage text, messages,
+// trailer and exit statuses. Every fatal condition ends the run here.
+
+#include <string_view>
+
+namespace nl {
+
+/// The texts of one tool, in the order the banner and usage text use them.
+struct ToolTexts {
+  const char* title_text;
+  const char* credit_text;
+  const char* usage_text;
+  const char* hint_text;
+  const char* trailer;  // "\bdone!\n" or "\ndone!\n"
+};
+
+/// The one line of credit that all three tools show under their title.
+extern const char* const credit_text;
+
+/// The 16-bit flag set by -Q in every tool.
+extern short quiet;
+
+/// The start of every run: verifies the program's own file (ending the run
+/// silently when it is altered), then writes the banner.
+void start_tool(const ToolTexts& texts);
+
+void print_banner();
+
+/// Usage line and configuration hint on standard error; status 1.
+[[noreturn]] void usage_exit();
+/// "\nnot enough memory!\n"; status 1.
+[[noreturn]] void memory_exit();
+/// Flushes standard output (a failure there is reported instead), writes the
+/// trailer; status 0.
+[[noreturn]] void done_exit();
+/// Writes the three texts one after the other on standard error; status 1.
+[[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
+                             std::string_view tail = {});
+/// A write to standard output failed: its message, no trailer; status 1.
+[[noreturn]] void output_error_exit();
+/// Reading `input_name` failed: its message, no trailer; status 1.
+[[noreturn]] void input_error_exit(std::string_view input_name);
+
+}  // namespace nl

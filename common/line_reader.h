@@ -1,0 +1,59 @@
+#pragma once
+// Reading of DOS text, one line at a time, out of large blocks.
+//
+// A CR immediately followed by LF is dropped (a lone CR is an ordinary
+// character), a Ctrl-Z ends the input for good, and every other byte, NUL
+// included, passes unchanged.
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/stream.h"
+
+namespace nl {
+
+/// The most characters one line brings: the line buffer's 1024 bytes less one.
+inline constexpr std::size_t line_capacity = 1023;
+
+enum class KeepLineEnd {
+  /// A line arrives whole, without its newline; a longer line keeps its first
+  /// `line_capacity` characters and the rest is discarded.
+  no,
+  /// A line arrives with its newline, in pieces of at most `line_capacity`
+  /// characters, the newline counting among them.
+  yes,
+};
+
+class LineReader {
+public:
+  LineReader(platform::File input, KeepLineEnd keep_line_end);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// Puts the next line (or piece) into `line`, valid until the next call;
+  /// false at the end of the input, or after a read error.
+  bool next(std::string_view* line);
+
+  /// True when reading stopped on an error of the host rather than at the end.
+  bool failed() const { return failed_; }
+
+private:
+  static constexpr std::size_t block_size = 64 * 1024;
+
+  bool next_piece(std::string_view* line);
+  bool next_whole(std::string_view* line);
+  // Moves what is left to the front of the block and reads more behind it;
+  // false when nothing more can come.
+  bool refill();
+
+  platform::File input_;
+  KeepLineEnd keep_line_end_;
+  bool at_end_ = false;
+  bool failed_ = false;
+  char* pos_;
+  char* end_;
+  char block_[block_size];
+  char line_[line_capacity];
+};
+
+}  // namespace nl

@@ -1,0 +1,79 @@
+#include "common/self_check.h"
+
+#include "platform/own_program.h"
+
+namespace nl {
+
+// The stamp of this program. The stamping step finds the marker in the file
+// and fills in the offset and checksum; an unstamped program has zeros there.
+// volatile keeps the compiler from folding the zeros into the check.
+extern "C" {
+extern const volatile unsigned char nl_program_stamp[stamp_size];
+const volatile unsigned char nl_program_stamp[stamp_size] = {
+    stamp_marker[0],  stamp_marker[1],  stamp_marker[2],  stamp_marker[3],
+    stamp_marker[4],  stamp_marker[5],  stamp_marker[6],  stamp_marker[7],
+    stamp_marker[8],  stamp_marker[9],  stamp_marker[10], stamp_marker[11],
+    stamp_marker[12], stamp_marker[13], stamp_marker[14], stamp_marker[15]};
+}
+
+void StampChecksum::mix(std::uint64_t word) {
+  state_ ^= word;
+  state_ *= 0x9E3779B97F4A7C15ULL;
+  state_ ^= state_ >> 29;
+}
+
+void StampChecksum::add(const unsigned char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i, ++position_) {
+    std::uint64_t byte = data[i];
+    if (position_ >= value_from_ && position_ < value_from_ + 16)
+      byte = 0;
+    pending_ |= byte << (8 * pending_bytes_);
+    if (++pending_bytes_ == 8) {
+      mix(pending_);
+      pending_ = 0;
+      pending_bytes_ = 0;
+    }
+  }
+}
+
+std::uint64_t StampChecksum::finish() {
+  mix(pending_);
+  mix(position_);
+  return state_;
+}
+
+namespace {
+
+std::uint64_t stamp_value(std::size_t at) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    value |= static_cast<std::uint64_t>(nl_program_stamp[at + i]) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+bool own_program_intact() {
+  std::uint64_t offset = stamp_value(stamp_marker_size);
+  std::uint64_t expected = stamp_value(stamp_marker_size + 8);
+  if (offset == 0 && expected == 0)
+    return false;
+  platform::File file;
+  if (!platform::open_own_program(&file))
+    return false;
+  StampChecksum checksum(offset);
+  static unsigned char block[64 * 1024];
+  bool ok = true;
+  for (;;) {
+    std::ptrdiff_t n = platform::read_some(file, reinterpret_cast<char*>(block), sizeof block);
+    if (n < 0)
+      ok = false;
+    if (n <= 0)
+      break;
+    checksum.add(block, static_cast<std::size_t>(n));
+  }
+  platform::close_file(file);
+  return ok && checksum.finish() == expected;
+}
+
+}  // namespace nl

@@ -1,0 +1,95 @@
+#include "common/text_output.h"
+
+#include <cstring>
+
+#include "common/frame.h"
+#include "platform/stream.h"
+
+namespace nl {
+
+namespace {
+
+constexpr std::size_t out_capacity = 64 * 1024;
+char out_buffer[out_capacity];
+std::size_t out_used = 0;
+
+void append(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (out_used == out_capacity)
+      out_flush();
+    std::size_t room = out_capacity - out_used;
+    std::size_t n = size < room ? size : room;
+    std::memcpy(out_buffer + out_used, data, n);
+    out_used += n;
+    data += n;
+    size -= n;
+  }
+}
+
+}  // namespace
+
+void out_write_plain(std::string_view text) {
+  if (text.size() <= out_capacity - out_used) {
+    std::memcpy(out_buffer + out_used, text.data(), text.size());
+    out_used += text.size();
+    return;
+  }
+  append(text.data(), text.size());
+}
+
+void out_write(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!lf) {
+      out_write_plain(std::string_view(p, static_cast<std::size_t>(end - p)));
+      return;
+    }
+    out_write_plain(std::string_view(p, static_cast<std::size_t>(lf - p)));
+    out_write_plain("\r\n");
+    p = lf + 1;
+  }
+}
+
+void out_write_number(std::int64_t value) {
+  char digits[24];
+  char* p = digits + sizeof digits;
+  // Work in the negative range so that the smallest value prints too.
+  bool negative = value < 0;
+  std::int64_t rest = negative ? value : -value;
+  do {
+    *--p = static_cast<char>('0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (negative)
+    *--p = '-';
+  out_write_plain(std::string_view(p, static_cast<std::size_t>(digits + sizeof digits - p)));
+}
+
+void out_flush() {
+  if (out_used == 0)
+    return;
+  std::size_t size = out_used;
+  out_used = 0;
+  if (!platform::write_all(platform::standard_output(), out_buffer, size))
+    output_error_exit();
+}
+
+void err_write(std::string_view text) {
+  // Messages are short; one that is not still goes out whole, in parts.
+  char buffer[512];
+  std::size_t used = 0;
+  for (char c : text) {
+    if (used + 2 > sizeof buffer) {
+      platform::write_all(platform::standard_error(), buffer, used);
+      used = 0;
+    }
+    if (c == '\n')
+      buffer[used++] = '\r';
+    buffer[used++] = c;
+  }
+  platform::write_all(platform::standard_error(), buffer, used);
+}
+
+}  // namespace nl

@@ -1,0 +1,27 @@
+#pragma once
+// Standard output as a DOS text stream: every "\n" goes out as CR LF. The
+// bytes are held in one fixed buffer; a failed write ends the run through
+// the frame, so a full disk is never reported as success.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace nl {
+
+/// Appends `text` to standard output, each "\n" as CR LF.
+void out_write(std::string_view text);
+
+/// Appends a text that holds no "\n", as it stands.
+void out_write_plain(std::string_view text);
+
+/// Appends `value` in plain decimal.
+void out_write_number(std::int64_t value);
+
+/// Writes what is held; a failure ends the run with its message and status 1.
+void out_flush();
+
+/// Writes `text` on standard error at once, each "\n" as CR LF.
+void err_write(std::string_view text);
+
+}  // namespace nl

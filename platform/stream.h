@@ -1,0 +1,34 @@
+#pragma once
+// Raw byte streams of the host: the standard handles and files opened for
+// reading. No translation happens here; the DOS text conventions are applied
+// above this layer, the same on every host.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+/// An open stream of the host (a file descriptor, or a handle on Windows).
+struct File {
+  std::intptr_t handle = -1;
+  bool is_open() const { return handle != -1; }
+};
+
+File standard_input();
+File standard_output();
+File standard_error();
+
+/// Opens `path` for reading as bytes; false when it cannot be opened.
+bool open_for_reading(const char* path, File* file);
+void close_file(File file);
+
+/// Reads up to `capacity` bytes: the count read, 0 at the end, -1 on an error.
+std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity);
+
+/// Writes all `size` bytes, retrying short writes; false on an error.
+bool write_all(File file, const char* data, std::size_t size);
+
+/// Ends the process at once with `status`.
+[[noreturn]] void exit_process(int status);
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+// The nested body of the report and the overall summary. Each level prints
+// its heading when its keyword line is read and its block of subtotals when
+// it ends, four blanks deeper than the level above it.
+
+#include "common/next_field.h"
+#include "common/text_output.h"
+#include "stats/statistics.h"
+
+namespace stats {
+
+extern nl::FieldBuffer field_buf;
+
+namespace {
+
+// The deepest depth at which each level is still shown.
+constexpr short zone_shown = 4, region_shown = 3, host_shown = 2, hub_shown = 1;
+
+void print_line(std::string_view indent, std::string_view label, std::int64_t value,
+                std::string_view close = {}) {
+  nl::out_write_plain(indent);
+  nl::out_write_plain(label);
+  nl::out_write_number(value);
+  nl::out_write_plain(close);
+  nl::out_write_plain("\r\n");
+}
+
+void print_heading(short shown_to, std::string_view prefix) {
+  if (depth > shown_to)
+    return;
+  const char* end = line.data() + line.size();
+  const char* number = nl::next_field(nullptr, line.data(), end, ',');
+  nl::next_field(&field_buf, number, end, ',');
+  nl::out_write_plain(prefix);
+  nl::out_write_plain(field_buf.view());
+  nl::out_write_plain("\r\n");
+}
+
+// The lines every block and the summary end with: Nodes and its four kinds.
+void print_nodes(std::string_view indent, const Counts& counts) {
+  print_line(indent, "Nodes  = ", counts.nodes());
+  print_line(indent, "(Pvt   = ", counts.pvt, ")");
+  print_line(indent, "(Hold  = ", counts.hold, ")");
+  print_line(indent, "(Down  = ", counts.down, ")");
+  print_line(indent, "(Normal= ", counts.normal, ")");
+}
+
+// Shows a block only when its level is shown and was opened by a keyword
+// line; empties it in every case.
+bool block_shown(short shown_to, bool open) { return open && depth <= shown_to; }
+
+}  // namespace
+
+void print_zone_heading() { print_heading(zone_shown, "    Zone: "); }
+void print_region_heading() { print_heading(region_shown, "        Region: "); }
+void print_host_heading() { print_heading(host_shown, "            Host: "); }
+void print_hub_heading() { print_heading(hub_shown, "                Hub: "); }
+
+void close_zone_block() {
+  if (block_shown(zone_shown, zone_open)) {
+    constexpr std::string_view indent = "        ";
+    print_line(indent, "Region = ", zone_counts.regions);
+    print_line(indent, "Host   = ", zone_counts.hosts);
+    print_line(indent, "Hub    = ", zone_counts.hubs);
+    print_nodes(indent, zone_counts);
+  }
+  zone_counts = Counts{};
+  zone_open = false;
+}
+
+void close_region_block() {
+  if (block_shown(region_shown, region_open)) {
+    constexpr std::string_view indent = "            ";
+    print_line(indent, "Host   = ", region_counts.hosts);
+    print_line(indent, "Hub    = ", region_counts.hubs);
+    print_nodes(indent, region_counts);
+  }
+  region_counts = Counts{};
+  region_open = false;
+}
+
+void close_host_block() {
+  if (block_shown(host_shown, host_open)) {
+    constexpr std::string_view indent = "                ";
+    print_line(indent, "Hub    = ", host_counts.hubs);
+    print_nodes(indent, host_counts);
+  }
+  host_counts = Counts{};
+  host_open = false;
+}
+
+void close_hub_block() {
+  if (block_shown(hub_shown, hub_open))
+    print_nodes("                    ", hub_counts);
+  hub_counts = Counts{};
+  hub_open = false;
+}
+
+void print_summary() {
+  print_line("", "Zone   = ", total_counts.zones);
+  print_line("", "Region = ", total_counts.regions);
+  print_line("", "Host   = ", total_counts.hosts);
+  print_line("", "Hub    = ", total_counts.hubs);
+  print_nodes("", total_counts);
+}
+
+}  // namespace stats

@@ -1,0 +1,143 @@
+#include "stats/statistics.h"
+
+#include <new>
+
+#include "common/frame.h"
+#include "common/line_reader.h"
+#include "common/next_field.h"
+#include "platform/stream.h"
+
+namespace stats {
+
+short depth = 0;
+std::string_view line;
+Counts total_counts, zone_counts, region_counts, host_counts, hub_counts;
+bool zone_open = false, region_open = false, host_open = false, hub_open = false;
+
+nl::FieldBuffer field_buf{nullptr, 0};
+
+namespace {
+
+const nl::ToolTexts texts = {
+    "SELDE - Nodelist Statistics ver. 3.6",
+    nl::credit_text,
+    "usage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]",
+    "SET NL=<path_of_nodelist>[;path_of_nodediff]",
+    "\ndone!\n",
+};
+
+void take_option(const char* argument) {
+  if (argument[0] != '-')
+    nl::usage_exit();
+  switch (argument[1]) {
+  case 'A': case 'a': depth = 1; break;
+  case 'H': case 'h': depth = 2; break;
+  case 'R': case 'r': depth = 3; break;
+  case 'Z': case 'z': depth = 4; break;
+  case 'S': case 's': depth = 5; break;
+  case 'Q': case 'q': nl::quiet = 1; break;
+  case 'C': case 'c': break;
+  default: nl::usage_exit();
+  }
+}
+
+void count_node(std::int64_t Counts::*kind) {
+  ++(total_counts.*kind);
+  ++(zone_counts.*kind);
+  ++(region_counts.*kind);
+  ++(host_counts.*kind);
+  ++(hub_counts.*kind);
+}
+
+void count_line(short line_class) {
+  switch (line_class) {
+  case normal_node: count_node(&Counts::normal); break;
+  case down_node: count_node(&Counts::down); break;
+  case hold_node: count_node(&Counts::hold); break;
+  case pvt_node: count_node(&Counts::pvt); break;
+  case hub_line:
+    close_hub_block();
+    print_hub_heading();
+    ++total_counts.hubs, ++zone_counts.hubs, ++region_counts.hubs, ++host_counts.hubs;
+    hub_open = true;
+    break;
+  case host_line:
+    close_hub_block();
+    close_host_block();
+    print_host_heading();
+    ++total_counts.hosts, ++zone_counts.hosts, ++region_counts.hosts;
+    host_open = true;
+    break;
+  case region_line:
+    close_hub_block();
+    close_host_block();
+    close_region_block();
+    print_region_heading();
+    ++total_counts.regions, ++zone_counts.regions;
+    region_open = true;
+    break;
+  case zone_line:
+    close_hub_block();
+    close_host_block();
+    close_region_block();
+    close_zone_block();
+    print_zone_heading();
+    ++total_counts.zones;
+    zone_open = true;
+    break;
+  }
+}
+
+}  // namespace
+
+void init_stats() {
+  constexpr std::size_t field_size = 1024;
+  char* storage = new (std::nothrow) char[field_size];
+  if (!storage)
+    nl::memory_exit();
+  field_buf = nl::FieldBuffer{storage, field_size};
+  total_counts = zone_counts = region_counts = host_counts = hub_counts = Counts{};
+  zone_open = region_open = host_open = hub_open = false;
+}
+
+short classify_line() {
+  nl::next_field(&field_buf, line.data(), line.data() + line.size(), ',');
+  std::string_view keyword = field_buf.view();
+  if (keyword == "Zone") return zone_line;
+  if (keyword == "Region") return region_line;
+  if (keyword == "Host") return host_line;
+  if (keyword == "Hub") return hub_line;
+  if (keyword == "Pvt") return pvt_node;
+  if (keyword == "Hold") return hold_node;
+  if (keyword == "Down") return down_node;
+  return normal_node;
+}
+
+void stats_main(int argc, char** argv) {
+  nl::start_tool(texts);
+  if (argc < 2 || argc > 3)
+    nl::usage_exit();
+  for (int i = 1; i < argc; ++i)
+    take_option(argv[i]);
+  if (depth == 0)
+    nl::usage_exit();
+  init_stats();
+
+  static nl::LineReader reader(platform::standard_input(), nl::KeepLineEnd::no);
+  while (reader.next(&line)) {
+    if (!line.empty() && line[0] == ';')
+      continue;
+    count_line(classify_line());
+  }
+  if (reader.failed())
+    nl::input_error_exit("standard input");
+
+  close_hub_block();
+  close_host_block();
+  close_region_block();
+  close_zone_block();
+  print_summary();
+  nl::done_exit();
+}
+
+}  // namespace stats

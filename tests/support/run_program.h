@@ -1,0 +1,60 @@
+#pragma once
+// Runs a real program of the build the way a sysop's shell would, and
+// captures both streams byte for byte with the exit status.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct RunOptions {
+  std::vector<std::string> args;
+  /// Bytes given on standard input (empty input when neither this nor
+  /// `stdin_path` is set).
+  std::string input;
+  /// A file or directory opened as standard input instead of `input`.
+  std::string stdin_path;
+  /// A file standard output goes to instead of being captured (/dev/full).
+  std::string stdout_path;
+  /// The working directory; the test's own when empty.
+  std::string cwd;
+  /// Environment changes: a value sets the variable, nullopt removes it. NL
+  /// is removed unless set here, so the host's setting never leaks in.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+RunResult run_program(const std::string& program, const RunOptions& options);
+
+/// `text` with every "\n" as CR LF, the way the tools write it.
+std::string crlf(std::string_view text);
+
+/// The contents of a file, or an empty text when it cannot be read.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, std::string_view bytes);
+
+/// A fresh directory, removed with everything in it at the end of the scope.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  /// The full path of `name` inside the directory.
+  std::string file(std::string_view name) const;
+
+private:
+  std::string path_;
+};
+
+}  // namespace testing_support

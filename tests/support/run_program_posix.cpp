@@ -1,0 +1,109 @@
+#include "tests/support/run_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+int open_or_die(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) {
+    std::perror(path.c_str());
+    std::_Exit(127);
+  }
+  return fd;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const RunOptions& options) {
+  TempDir scratch;
+  std::string in_path = options.stdin_path;
+  if (in_path.empty()) {
+    in_path = scratch.file("stdin");
+    write_file(in_path, options.input);
+  }
+  std::string out_path = options.stdout_path.empty() ? scratch.file("stdout") : options.stdout_path;
+  std::string err_path = scratch.file("stderr");
+
+  std::vector<std::string> argv_strings;
+  argv_strings.push_back(program);
+  argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(open_or_die(in_path, O_RDONLY), 0);
+    ::dup2(open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
+    ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
+    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
+      std::_Exit(127);
+    ::unsetenv("NL");
+    for (const auto& [name, value] : options.env) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+    std::vector<char*> argv;
+    for (auto& s : argv_strings)
+      argv.push_back(s.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  RunResult result;
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  if (options.stdout_path.empty())
+    result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+std::string crlf(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n')
+      result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "nltest.XXXXXX").string();
+  if (!::mkdtemp(pattern.data()))
+    std::abort();
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+}  // namespace testing_support
