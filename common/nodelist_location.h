@@ -1,0 +1,35 @@
+#pragma once
+// Finding the newest nodelist: the setting (the -C file, else NL, else the
+// current directory), its split into directory and base name, the search for
+// the highest extension, and opening the chosen file.
+
+#include <string>
+
+#include "platform/stream.h"
+
+namespace nl {
+
+/// Whether the setting's third part names the base of the nodelist files.
+enum class BaseNamePart { ignored, used };
+
+/// Path of the configuration file given with -C; empty when none was given.
+extern std::string config_path;
+/// The nodelist directory: empty, or ending in the host's separator.
+extern std::string nodelist_dir;
+/// The base name with its dot ("nodelist."), completed by the search with
+/// the chosen extension.
+extern std::string nodelist_name;
+/// The chosen nodelist, open for reading.
+extern platform::File nodelist_file;
+
+/// Reads the setting and fills nodelist_dir and, when `base_name` is used,
+/// nodelist_name.
+void load_nl_setting(BaseNamePart base_name);
+/// Completes nodelist_name with the highest extension that begins with a
+/// digit; "\nNodelist not found!\n" and status 1 when there is none.
+void find_newest_nodelist();
+/// Opens nodelist_dir + nodelist_name as nodelist_file; "%s not found!\n"
+/// and status 1 when it cannot be opened.
+void open_nodelist();
+
+}  // namespace nl
