@@ -18,7 +18,8 @@ File standard_input();
 File standard_output();
 File standard_error();
 
-/// Opens `path` for reading as bytes; false when it cannot be opened.
+/// Opens the file `path` for reading as bytes; false when it cannot be
+/// opened or names a directory.
 bool open_for_reading(const char* path, File* file);
 void close_file(File file);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,6 +19,12 @@ bool open_for_reading(const char* path, File* file) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0)
     return false;
+  // As on DOS, a directory is no file that opens for reading.
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   file->handle = fd;
   return true;
 }
