@@ -1,0 +1,36 @@
+# Installing: each program of the build and its manual page. The build
+# helpers (nl_stamp, nlgen) stay in the build tree.
+#
+# Installing may change a program's bytes (--strip, CPACK_STRIP_FILES), and
+# a program whose bytes changed fails its self-check. So every installed
+# program is stamped again, in place, after install(TARGETS) has copied (and
+# perhaps stripped) it; cmake --install and CPack run these rules in order.
+include(GNUInstallDirs)
+
+set(NL_INSTALLED_TOOLS "")
+foreach(tool KRUNE SELDE VARPO)
+  if(TARGET ${tool})
+    list(APPEND NL_INSTALLED_TOOLS ${tool})
+  endif()
+endforeach()
+
+foreach(tool IN LISTS NL_INSTALLED_TOOLS)
+  install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/${tool}.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The prefix is read when the rule runs, so --prefix and DESTDIR count.
+  install(CODE "
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
+    if(IS_ABSOLUTE \"${CMAKE_INSTALL_BINDIR}\")
+      set(installed \"\$ENV{DESTDIR}${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
+    endif()
+    message(STATUS \"Stamping: \${installed}\")
+    execute_process(COMMAND \"$<TARGET_FILE:nl_stamp>\" \"\${installed}\"
+                    RESULT_VARIABLE stamp_result)
+    if(NOT stamp_result EQUAL 0)
+      message(FATAL_ERROR \"stamping \${installed} failed\")
+    endif()
+  ")
+endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
