@@ -33,4 +33,11 @@ foreach(tool IN LISTS NL_INSTALLED_TOOLS)
   ")
 endforeach()
 
+# For packaging/check-deb.sh: each installed program and its build tree path.
+set(tool_lines "")
+foreach(tool IN LISTS NL_INSTALLED_TOOLS)
+  string(APPEND tool_lines "${tool} $<TARGET_FILE:${tool}>\n")
+endforeach()
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/installed_tools.txt CONTENT "${tool_lines}")
+
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
