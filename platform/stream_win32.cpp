@@ -1,0 +1,71 @@
+#include "platform/stream.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+HANDLE to_handle(File file) { return reinterpret_cast<HANDLE>(file.handle); }
+
+File from_handle(HANDLE handle) { return File{reinterpret_cast<std::intptr_t>(handle)}; }
+
+// WriteFile and ReadFile take a 32-bit count.
+constexpr std::size_t largest_transfer = 1u << 30;
+
+}  // namespace
+
+// Straight to the process's handles: the C runtime's text mode never sees
+// these bytes, so a program writes the same bytes here as on any other host.
+File standard_input() { return from_handle(GetStdHandle(STD_INPUT_HANDLE)); }
+File standard_output() { return from_handle(GetStdHandle(STD_OUTPUT_HANDLE)); }
+File standard_error() { return from_handle(GetStdHandle(STD_ERROR_HANDLE)); }
+
+bool open_for_reading(const char* path, File* file) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all; the
+  // check below only guards against a host that opens one anyway.
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(handle);
+    return false;
+  }
+  *file = from_handle(handle);
+  return true;
+}
+
+void close_file(File file) {
+  if (file.is_open())
+    CloseHandle(to_handle(file));
+}
+
+std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity) {
+  if (capacity > largest_transfer)
+    capacity = largest_transfer;
+  DWORD n = 0;
+  if (ReadFile(to_handle(file), buffer, static_cast<DWORD>(capacity), &n, nullptr))
+    return static_cast<std::ptrdiff_t>(n);
+  // A pipe whose writer has closed it reports its end as this error.
+  if (GetLastError() == ERROR_BROKEN_PIPE)
+    return 0;
+  return -1;
+}
+
+bool write_all(File file, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD chunk = static_cast<DWORD>(size < largest_transfer ? size : largest_transfer);
+    DWORD n = 0;
+    if (!WriteFile(to_handle(file), data, chunk, &n, nullptr) || n == 0)
+      return false;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+void exit_process(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+}  // namespace platform
