@@ -14,6 +14,13 @@ foreach(tool KRUNE SELDE VARPO)
   endif()
 endforeach()
 
+# A cross build runs its stamper through the emulator, as its build steps do.
+set(stamp_command "")
+foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+  string(APPEND stamp_command "\"${word}\" ")
+endforeach()
+string(APPEND stamp_command "\"$<TARGET_FILE:nl_stamp>\"")
+
 foreach(tool IN LISTS NL_INSTALLED_TOOLS)
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/man/${tool}.1
@@ -25,7 +32,7 @@ foreach(tool IN LISTS NL_INSTALLED_TOOLS)
       set(installed \"\$ENV{DESTDIR}${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
     endif()
     message(STATUS \"Stamping: \${installed}\")
-    execute_process(COMMAND \"$<TARGET_FILE:nl_stamp>\" \"\${installed}\"
+    execute_process(COMMAND ${stamp_command} \"\${installed}\"
                     RESULT_VARIABLE stamp_result)
     if(NOT stamp_result EQUAL 0)
       message(FATAL_ERROR \"stamping \${installed} failed\")
@@ -40,4 +47,6 @@ foreach(tool IN LISTS NL_INSTALLED_TOOLS)
 endforeach()
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/installed_tools.txt CONTENT "${tool_lines}")
 
-include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+endif()

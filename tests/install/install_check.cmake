@@ -4,9 +4,11 @@
 # (DESTDIR with --prefix /usr/local and --strip).
 #
 #   cmake -DMODE=... -DBUILD_DIR=... -DWORK_DIR=... -DSAMPLE_DIR=...
-#         -DTOOLS=KRUNE,SELDE -DKRUNE_BUILT=... -P install_check.cmake
+#         -DTOOLS=KRUNE,SELDE -DKRUNE_BUILT=... [-DEXE_SUFFIX=.exe]
+#         [-DEMULATOR=runner,argument] -P install_check.cmake
 
 string(REPLACE "," ";" tools "${TOOLS}")
+string(REPLACE "," ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/run)
 
@@ -37,6 +39,7 @@ endif()
 file(GLOB installed_programs RELATIVE ${root}/bin ${root}/bin/*)
 list(SORT installed_programs)
 set(expected_programs ${tools})
+list(TRANSFORM expected_programs APPEND "${EXE_SUFFIX}")
 list(SORT expected_programs)
 if(NOT installed_programs STREQUAL expected_programs)
   message(SEND_ERROR "bin holds '${installed_programs}', expected '${expected_programs}'")
@@ -62,6 +65,7 @@ set(zone_selector +${CMAKE_MATCH_1}:)
 # its streams in files named after RESULT; sets RESULT_status.
 function(run result program tool)
   set(env ${CMAKE_COMMAND} -E env --unset=NL)
+  set(program ${emulator} ${program})
   set(input "")
   if(tool STREQUAL "KRUNE")
     set(command ${env} NL=${SAMPLE_DIR} ${program} ${zone_selector})
@@ -86,7 +90,7 @@ function(run result program tool)
 endfunction()
 
 foreach(tool IN LISTS tools)
-  set(installed ${root}/bin/${tool})
+  set(installed ${root}/bin/${tool}${EXE_SUFFIX})
   set(built ${${tool}_BUILT})
   if(NOT MODE STREQUAL "plain")
     file(SIZE ${built} built_size)
@@ -116,7 +120,7 @@ foreach(tool IN LISTS tools)
   endforeach()
 
   # The installed program still checks itself: one byte more and it refuses.
-  set(altered ${WORK_DIR}/run/${tool})
+  set(altered ${WORK_DIR}/run/${tool}${EXE_SUFFIX})
   file(COPY ${installed} DESTINATION ${WORK_DIR}/run)
   file(APPEND ${altered} "x")
   run(${tool}.altered ${altered} ${tool})
