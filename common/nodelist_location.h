@@ -4,6 +4,7 @@
 // the highest extension, and opening the chosen file.
 
 #include <string>
+#include <string_view>
 
 #include "platform/stream.h"
 
@@ -22,12 +23,27 @@ extern std::string nodelist_name;
 /// The chosen nodelist, open for reading.
 extern platform::File nodelist_file;
 
+/// A directory search: find first, then find next, over a pattern with a
+/// wildcard. The search for the newest nodelist reads the host's; tests
+/// give it a list of their own.
+class DirectoryListing {
+public:
+  virtual ~DirectoryListing() = default;
+  /// The first name that matches `pattern`; false when there is none.
+  virtual bool find_first(const std::string& pattern, std::string* name) = 0;
+  /// The next name; false when the listing is exhausted.
+  virtual bool find_next(std::string* name) = 0;
+};
+
 /// Reads the setting and fills nodelist_dir and, when `base_name` is used,
 /// nodelist_name.
 void load_nl_setting(BaseNamePart base_name);
+/// The split of `setting` alone: fills nodelist_dir and nodelist_name.
+void apply_nl_setting(std::string_view setting, BaseNamePart base_name);
 /// Completes nodelist_name with the highest extension that begins with a
 /// digit; "\nNodelist not found!\n" and status 1 when there is none.
 void find_newest_nodelist();
+void find_newest_nodelist(DirectoryListing& listing);
 /// Opens nodelist_dir + nodelist_name as nodelist_file; "%s not found!\n"
 /// and status 1 when it cannot be opened.
 void open_nodelist();

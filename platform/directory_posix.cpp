@@ -1,0 +1,115 @@
+#include "platform/directory.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_name.h"
+
+namespace platform {
+
+namespace {
+
+// Splits `path` after its last separator: the directory to open ("." when
+// there is none) and the last component.
+std::string_view directory_of(std::string_view path, std::string_view* last) {
+  std::size_t cut = path.find_last_of('/');
+  if (cut == std::string_view::npos) {
+    *last = path;
+    return ".";
+  }
+  *last = path.substr(cut + 1);
+  return path.substr(0, cut + 1);
+}
+
+DIR* open_directory(std::string_view directory) {
+  std::string name(directory);
+  return ::opendir(name.c_str());
+}
+
+// Opens the entry `name` of the open directory `dir` as a regular file.
+bool open_entry(DIR* dir, const char* name, File* file) {
+  int fd;
+  do {
+    fd = ::openat(::dirfd(dir), name, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  file->handle = fd;
+  return true;
+}
+
+}  // namespace
+
+char separator() { return '/'; }
+
+bool is_separator(char c) { return c == '/'; }
+
+DirectorySearch::~DirectorySearch() { close(); }
+
+void DirectorySearch::close() {
+  if (handle_)
+    ::closedir(static_cast<DIR*>(handle_));
+  handle_ = nullptr;
+}
+
+bool DirectorySearch::find_first(const char* pattern, std::string* name) {
+  close();
+  std::string_view last;
+  std::string_view directory = directory_of(pattern, &last);
+  name_pattern_.assign(last);
+  handle_ = open_directory(directory);
+  return find_next(name);
+}
+
+bool DirectorySearch::find_next(std::string* name) {
+  if (!handle_)
+    return false;
+  DIR* dir = static_cast<DIR*>(handle_);
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view entry_name(entry->d_name);
+    // A name that begins with "." is hidden, "." and ".." included.
+    if (entry_name.empty() || entry_name[0] == '.' || !is_dos_name(entry_name) ||
+        !matches_dos_pattern(name_pattern_, entry_name))
+      continue;
+    // stat, not lstat: a symbolic link counts as what it points to, and a
+    // dangling one as nothing.
+    struct stat info;
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+      continue;
+    name->assign(entry_name);
+    return true;
+  }
+  close();
+  return false;
+}
+
+bool open_any_case(const char* path, File* file) {
+  if (open_for_reading(path, file))
+    return true;
+  std::string_view last;
+  std::string_view directory = directory_of(path, &last);
+  DIR* dir = open_directory(directory);
+  if (!dir)
+    return false;
+  bool opened = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view entry_name(entry->d_name);
+    if (entry_name != last && equal_any_case(entry_name, last) &&
+        open_entry(dir, entry->d_name, file)) {
+      opened = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return opened;
+}
+
+}  // namespace platform

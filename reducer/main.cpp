@@ -1,0 +1,3 @@
+#include "reducer/reducer.h"
+
+int main(int argc, char** argv) { reducer::reducer_main(argc, argv); }

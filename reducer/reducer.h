@@ -1,0 +1,29 @@
+#pragma once
+// VARPO: writes the newest nodelist with every entry cut down to its
+// keyword, its number and its sysop's name.
+
+#include <cstddef>
+#include <string_view>
+
+#include "common/line_reader.h"
+
+namespace reducer {
+
+/// What the reduced format adds to the three fields it keeps: ",-,-," after
+/// the number, ",,," and the newline after the sysop, the comma after the
+/// keyword.
+inline constexpr std::size_t format_size = sizeof ",-,-,,,,\n" - 1;
+/// Room for the reduced form of any line: its three fields are never longer
+/// together than the line they come from.
+inline constexpr std::size_t reduced_capacity = nl::line_capacity + format_size;
+
+/// The text written for `line` (one line as read, its newline included when
+/// it has one): a comment line as it stands, any other as
+/// "keyword,number,-,-,sysop,,,\n", built in `reduced` (reduced_capacity
+/// bytes). The result lives in `line` or in `reduced`.
+std::string_view reduce_line(std::string_view line, char* reduced);
+
+/// The whole program: the argument, the search for the nodelist, the pass.
+[[noreturn]] void reducer_main(int argc, char** argv);
+
+}  // namespace reducer
