@@ -37,7 +37,9 @@ bool LineReader::refill() {
     at_end_ = true;
   }
   end_ += n;
-  return true;
+  // A read that starts with the Ctrl-Z brings nothing: that is the end too,
+  // not an empty last line.
+  return n > 0;
 }
 
 bool LineReader::next(std::string_view* line) {

@@ -1,0 +1,166 @@
+#include "common/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/stream.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using nl::KeepLineEnd;
+using Lines = std::vector<std::string>;
+
+// Every line the reader delivers for a file holding `bytes`.
+Lines read_lines(const std::string& bytes, KeepLineEnd keep_line_end) {
+  testing_support::TempDir dir;
+  std::string path = dir.file("nodelist.001");
+  testing_support::write_file(path, bytes);
+  platform::File file;
+  EXPECT_TRUE(platform::open_for_reading(path.c_str(), &file));
+  // The reader holds a 64 KiB block: keep it off the stack.
+  auto reader = std::make_unique<nl::LineReader>(file, keep_line_end);
+  Lines lines;
+  std::string_view line;
+  while (reader->next(&line))
+    lines.emplace_back(line);
+  EXPECT_FALSE(reader->failed());
+  platform::close_file(file);
+  return lines;
+}
+
+std::string text(std::size_t size, char fill = 'x') { return std::string(size, fill); }
+
+// The pieces KeepLineEnd::yes gives for a line of `size` characters: runs of
+// 1023, the newline joining the last run when there is room for it.
+Lines pieces_of(std::size_t size, char fill, bool newline) {
+  Lines pieces;
+  for (; size >= 1023; size -= 1023)
+    pieces.push_back(text(1023, fill));
+  if (size > 0 || newline)
+    pieces.push_back(text(size, fill) + (newline ? "\n" : ""));
+  return pieces;
+}
+
+Lines joined(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The lines in a form short enough to read in a failure: a run of one
+// character as "x*1023", control bytes escaped.
+std::string shown(const Lines& lines) {
+  std::string result;
+  for (const std::string& line : lines) {
+    result += '[';
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t run = line.find_first_not_of(line[i], i);
+      run = (run == std::string::npos ? line.size() : run) - i;
+      unsigned char c = static_cast<unsigned char>(line[i]);
+      if (c < 0x20 || c >= 0x7f) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        result += hex;
+      } else {
+        result += line[i];
+      }
+      if (run > 3) {
+        result += '*' + std::to_string(run);
+        i += run;
+      } else {
+        ++i;
+      }
+    }
+    result += ']';
+  }
+  return result;
+}
+
+struct Case {
+  std::string input;
+  Lines whole;   // KeepLineEnd::no
+  Lines pieces;  // KeepLineEnd::yes
+  const char* why;
+};
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.why);
+  EXPECT_EQ(shown(read_lines(c.input, KeepLineEnd::no)), shown(c.whole)) << "KeepLineEnd::no";
+  EXPECT_EQ(shown(read_lines(c.input, KeepLineEnd::yes)), shown(c.pieces)) << "KeepLineEnd::yes";
+}
+
+TEST(LineReader, DosText) {
+  const std::string nul("a\0b", 3);
+  const Case cases[] = {
+      {"", {}, {}, "an empty file has no line"},
+      {"a\r\nb\r\n", {"a", "b"}, {"a\n", "b\n"}, "CR LF ends a line"},
+      {"a\nb\n", {"a", "b"}, {"a\n", "b\n"}, "LF alone ends a line the same way"},
+      {"a\rb\r\n", {"a\rb"}, {"a\rb\n"}, "a lone CR is data"},
+      {"a\r\r\n", {"a\r"}, {"a\r\n"}, "only the CR right before LF goes"},
+      {"a\r", {"a\r"}, {"a\r"}, "a CR at the very end stays"},
+      {"a\nlast", {"a", "last"}, {"a\n", "last"}, "a last line without newline"},
+      {"\n\r\n", {"", ""}, {"\n", "\n"}, "empty lines"},
+      {"a\nb\x1a" "c\nd\n", {"a", "b"}, {"a\n", "b"}, "Ctrl-Z in a line ends the input"},
+      {"a\r\n\x1a", {"a"}, {"a\n"}, "a closing Ctrl-Z adds no line"},
+      {"a\r\n\x1a\x1a" "b\n", {"a"}, {"a\n"}, "nothing after the first Ctrl-Z"},
+      {"a\r\x1a", {"a\r"}, {"a\r"}, "a CR before Ctrl-Z is no line end"},
+      {"\x1a" "a\n", {}, {}, "a Ctrl-Z first: no line at all"},
+      {nul + "\r\n" + nul, {nul, nul}, {nul + "\n", nul}, "NUL is data"},
+      {"\xff\x80,\t\n", {"\xff\x80,\t"}, {"\xff\x80,\t\n"}, "8-bit bytes pass"},
+  };
+  for (const auto& c : cases)
+    check(c);
+}
+
+TEST(LineReader, LongLines) {
+  const Case cases[] = {
+      {text(1022) + "\r\n", {text(1022)}, {text(1022) + "\n"}, "1022 characters arrive whole"},
+      {text(1023) + "\r\n", {text(1023)}, {text(1023), "\n"}, "1023: the newline comes alone"},
+      {text(1023) + "\n", {text(1023)}, {text(1023), "\n"}, "1023 with LF alone"},
+      {text(1024) + "\r\nb\n", {text(1023), "b"}, {text(1023), "x\n", "b\n"}, "1024 characters"},
+      {text(2000) + "\n", {text(1023)}, {text(1023), text(977) + "\n"}, "2000 in two pieces"},
+      {text(1022) + "\r\r\n", {text(1022) + "\r"}, {text(1022) + "\r", "\n"},
+       "a kept CR is the 1023rd character"},
+      {text(1022) + "\r", {text(1022) + "\r"}, {text(1022) + "\r"}, "CR at the end, no LF"},
+      {text(3000), {text(1023)}, {text(1023), text(1023), text(954)}, "no newline at all"},
+      {text(1500) + "\x1a" + "b\n", {text(1023)}, {text(1023), text(477)}, "Ctrl-Z in a long line"},
+  };
+  for (const auto& c : cases)
+    check(c);
+}
+
+// Lines that end just where the reader's 64 KiB block ends, or run past it.
+TEST(LineReader, BlockBoundaries) {
+  constexpr std::size_t block = 64 * 1024;
+  // 64 lines of 1023 characters and LF fill the first block exactly.
+  std::string filled;
+  Lines whole, pieces;
+  for (int i = 0; i < 64; ++i) {
+    filled += text(1023, static_cast<char>('a' + i % 26)) + "\n";
+    whole.push_back(text(1023, static_cast<char>('a' + i % 26)));
+    pieces.push_back(whole.back());
+    pieces.push_back("\n");
+  }
+  ASSERT_EQ(filled.size(), block);
+
+  const Case cases[] = {
+      {filled + "\x1a", whole, pieces, "a Ctrl-Z that starts the second block adds no line"},
+      {filled + "z\n", joined(whole, {"z"}), joined(pieces, {"z\n"}), "a line in the next block"},
+      {text(block - 1) + "\r\nb\n", {text(1023), "b"},
+       joined(pieces_of(block - 1, 'x', true), {"b\n"}), "CR in one block, LF in the next"},
+      {text(block + 5000, 'y') + "\r\nnext\r\n", {text(1023, 'y'), "next"},
+       joined(pieces_of(block + 5000, 'y', true), {"next\n"}),
+       "a line longer than the block keeps its head and counts once"},
+      {text(2 * block + 1, 'y'), {text(1023, 'y')}, pieces_of(2 * block + 1, 'y', false),
+       "a last line over two blocks, no newline"},
+  };
+  for (const auto& c : cases)
+    check(c);
+}
+
+}  // namespace
