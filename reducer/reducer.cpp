@@ -47,9 +47,12 @@ void put(char** at, std::string_view text) {
   *at += text.size();
 }
 
-// Copies the field at `source` to `*at`, straight into the reduced line.
-const char* copy_field(char** at, char* limit, const char* source, const char* end) {
-  nl::FieldBuffer field{*at, static_cast<std::size_t>(limit - *at)};
+// Copies the field at `source` straight into the reduced line at `*at`,
+// leaving room for the `reserve` bytes of the format still to come.
+const char* copy_field(char** at, char* reduced, std::size_t reserve, const char* source,
+                       const char* end) {
+  std::size_t used = static_cast<std::size_t>(*at - reduced);
+  nl::FieldBuffer field{*at, reduced_capacity - reserve - used};
   const char* next = nl::next_field(&field, source, end, ',');
   *at += field.length;
   return next;
@@ -63,16 +66,15 @@ std::string_view reduce_line(std::string_view line, char* reduced) {
   const char* pos = line.data();
   const char* end = pos + line.size();
   char* at = reduced;
-  // The fields copied are parts of the line, so the room left always holds
-  // them; the limit only guards that.
-  char* limit = reduced + reduced_capacity - format_size;
-  pos = copy_field(&at, limit, pos, end);  // keyword
+  // The three fields are parts of the line, so together they are never
+  // longer than it; the reserve only guards that.
+  pos = copy_field(&at, reduced, format_size, pos, end);  // keyword
   put(&at, ",");
-  pos = copy_field(&at, limit, pos, end);  // number
+  pos = copy_field(&at, reduced, format_size - 1, pos, end);  // number
   put(&at, ",-,-,");
   pos = nl::next_field(nullptr, pos, end, ',');  // system name
   pos = nl::next_field(nullptr, pos, end, ',');  // location
-  copy_field(&at, limit, pos, end);              // sysop name
+  copy_field(&at, reduced, 4, pos, end);         // sysop name
   put(&at, ",,,\n");
   return std::string_view(reduced, static_cast<std::size_t>(at - reduced));
 }

@@ -9,10 +9,10 @@
 
 namespace reducer {
 
-/// What the reduced format adds to the three fields it keeps: ",-,-," after
-/// the number, ",,," and the newline after the sysop, the comma after the
-/// keyword.
-inline constexpr std::size_t format_size = sizeof ",-,-,,,,\n" - 1;
+/// What the reduced format adds to the three fields it keeps: the comma
+/// after the keyword, ",-,-," after the number, ",,," and the newline after
+/// the sysop.
+inline constexpr std::size_t format_size = sizeof ",,-,-,,,,\n" - 1;
 /// Room for the reduced form of any line: its three fields are never longer
 /// together than the line they come from.
 inline constexpr std::size_t reduced_capacity = nl::line_capacity + format_size;

@@ -1,0 +1,62 @@
+// reduce_line on lines as the reader delivers them.
+
+#include "reducer/reducer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string reduce(const std::string& line) {
+  std::string reduced(reducer::reduced_capacity, '\0');
+  return std::string(reducer::reduce_line(line, reduced.data()));
+}
+
+TEST(ReduceLine, KeepsKeywordNumberAndSysop) {
+  const struct {
+    std::string line;
+    std::string reduced;
+    const char* why;
+  } cases[] = {
+      {",123,Name,Place,Sysop,Phone,Speed,Flags\n", ",123,-,-,Sysop,,,\n", "ordinary node"},
+      {"Zone,1,Name,Place,Sysop\n", "Zone,1,-,-,Sysop\n,,,\n", "sysop takes the newline"},
+      {"Zone,1,Name\n", "Zone,1,-,-,,,,\n", "newline goes with a skipped field"},
+      {"Zone,1\n", "Zone,1\n,-,-,,,,\n", "number takes the newline"},
+      {"\n", "\n,,-,-,,,,\n", "empty line"},
+      {"", ",,-,-,,,,\n", "a piece with nothing in it"},
+      {";Comment\n", ";Comment\n", "comment unchanged"},
+      {";Comment", ";Comment", "comment without newline stays without"},
+      {" ;x,1,a,b,c,p\n", " ;x,1,-,-,c,,,\n", "blank before ; is no comment"},
+      {"Hub,2,a,b,c", "Hub,2,-,-,c,,,\n", "last line without newline"},
+      {std::string("Pvt,9\0,a,b,S\0p,,\n", 18), std::string("Pvt,9\0,-,-,S\0p,,,\n", 18),
+       "NUL is an ordinary character"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(reduce(c.line), c.reduced);
+  }
+}
+
+// The reduced form can be longer than its line; none of these may cut a field
+// or write past the buffer.
+TEST(ReduceLine, LongFieldsAreKeptWhole) {
+  std::string keyword(1023, 'K');
+  EXPECT_EQ(reduce(keyword), keyword + ",,-,-,,,,\n");
+
+  std::string number(1021, '7');
+  EXPECT_EQ(reduce("," + number + "\n"), "," + number + "\n,-,-,,,,\n");
+
+  std::string sysop(1017, 'S');
+  EXPECT_EQ(reduce("K,N,,," + sysop), "K,N,-,-," + sysop + ",,,\n");
+
+  std::string third(340, 'a');
+  std::string line = third + "," + third + ",,," + third;
+  EXPECT_EQ(reduce(line), third + "," + third + ",-,-," + third + ",,,\n");
+
+  std::string forty = "Firstname Middlename Lastname-Verylongxx";
+  ASSERT_EQ(forty.size(), 40u);
+  EXPECT_EQ(reduce(",1,S,P," + forty + ",1-2-3,9600,CM\n"), ",1,-,-," + forty + ",,,\n");
+}
+
+}  // namespace
