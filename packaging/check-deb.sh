@@ -17,7 +17,6 @@ fail() {
 }
 
 sample=$source_dir/sample
-ls "$sample"/nodelist.[0-9]* >/dev/null 2>&1 || sample=$source_dir/tests/install/fixture
 nodelist=$(ls "$sample"/nodelist.[0-9]* | sort | tail -n 1)
 zone=$(sed -n 's/^Zone,\([^,]*\).*/\1/p' "$nodelist" | head -n 1)
 
