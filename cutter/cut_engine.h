@@ -1,0 +1,27 @@
+#pragma once
+// KRUNE's single pass: writes the lines of the selected zones, regions and
+// nets, each under its Zone and Region line, and nothing else.
+
+#include <string_view>
+
+#include "common/line_reader.h"
+
+namespace cutter {
+
+/// Builds the look-up of the selector list; called once before the pass.
+void prepare_selectors();
+
+/// Reads `reader` to its end (or to the early stop) and writes the cut.
+void cut_nodelist(nl::LineReader& reader);
+
+/// Examines a line that begins with "Z", "R" or "H"; a Zone, Region or Host
+/// line moves the level, sets the signs and applies the selectors.
+void apply_header(std::string_view line);
+
+/// Applies the selector list to the current key at the current level.
+void match_selectors();
+
+/// True when the area of the last header line is selected.
+bool is_selected();
+
+}  // namespace cutter

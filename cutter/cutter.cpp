@@ -1,0 +1,42 @@
+#include "cutter/cutter.h"
+
+#include "common/frame.h"
+#include "common/line_reader.h"
+#include "common/nodelist_location.h"
+#include "cutter/cut_engine.h"
+#include "cutter/selectors.h"
+
+namespace cutter {
+
+namespace {
+
+const nl::ToolTexts texts = {
+    "KRUNE - Nodelist Cutting ver. 3.6",
+    nl::credit_text,
+    "usage: KRUNE <+|-><zone>:[<net>] [<+|-><zone>:[<net>] ...] [-Quiet] [> text]",
+    "SET NL=<path_of_nodelist>[;path_of_nodediff]",
+    "\bdone!\n",
+};
+
+}  // namespace
+
+void cutter_main(int argc, char** argv) {
+  nl::start_tool(texts);
+  if (argc < 2)
+    nl::usage_exit();
+  read_arguments(argc, argv);
+  nl::load_nl_setting(nl::BaseNamePart::ignored);
+  if (!nl::quiet)
+    echo_selectors();
+  nl::find_newest_nodelist();
+  nl::open_nodelist();
+
+  prepare_selectors();
+  static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
+  cut_nodelist(reader);
+  if (reader.failed())
+    nl::input_error_exit(nl::nodelist_name);
+  nl::done_exit();
+}
+
+}  // namespace cutter

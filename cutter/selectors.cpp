@@ -1,0 +1,79 @@
+#include "cutter/selectors.h"
+
+#include "common/frame.h"
+#include "common/line_reader.h"
+#include "common/nodelist_location.h"
+#include "common/text_output.h"
+#include "platform/stream.h"
+
+namespace cutter {
+
+std::vector<Selector> selectors;
+
+namespace {
+
+bool is_option(const char* argument, char letter) {
+  return argument[0] == '-' && (argument[1] | 0x20) == (letter | 0x20);
+}
+
+void add_selector(short sign, std::string_view key) { selectors.push_back({sign, std::string(key)}); }
+
+// Lines that begin with "+" or "-" are selectors, the line end not part of
+// the key; every other line is passed over. A file that does not open gives
+// nothing.
+void read_selector_file(const char* name) {
+  platform::File file;
+  if (!platform::open_for_reading(name, &file))
+    return;
+  {
+    nl::LineReader reader(file, nl::KeepLineEnd::yes);
+    std::string_view line;
+    while (reader.next(&line)) {
+      if (line[0] != '+' && line[0] != '-')
+        continue;
+      std::string_view key = line.substr(1);
+      if (!key.empty() && key.back() == '\n')
+        key.remove_suffix(1);
+      add_selector(line[0] == '+' ? 1 : -1, key);
+    }
+    if (reader.failed())
+      nl::input_error_exit(name);
+  }
+  platform::close_file(file);
+}
+
+}  // namespace
+
+void read_arguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (is_option(argument, 'Q'))
+      nl::quiet = 1;
+    else if (is_option(argument, 'C'))
+      nl::config_path = argument + 2;
+    else if (argument[0] == '@')
+      read_selector_file(argument + 1);
+    else if (argument[0] == '-')
+      add_selector(-1, argument + 1);
+    else if (argument[0] == '+')
+      add_selector(1, argument + 1);
+    else if (argument[0] >= '0' && argument[0] <= '9')
+      add_selector(1, argument);
+    else
+      nl::usage_exit();
+  }
+}
+
+void echo_selectors() {
+  nl::err_write("\nLooking for ");
+  std::string echo;
+  for (const Selector& selector : selectors) {
+    echo += selector.sign == 1 ? '+' : '-';
+    echo += selector.key;
+    echo += ' ';
+  }
+  nl::err_write(echo);
+  nl::err_write("...\n");
+}
+
+}  // namespace cutter

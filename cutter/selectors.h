@@ -1,0 +1,27 @@
+#pragma once
+// KRUNE's selector list: include and exclude selectors from the command line
+// and from selector files, in the order given.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cutter {
+
+struct Selector {
+  short sign;       // +1 include, -1 exclude
+  std::string key;  // zone and colon, or zone, colon and net, as the user wrote it
+};
+
+/// Every selector in the order given; nothing is removed or reordered.
+extern std::vector<Selector> selectors;
+
+/// Takes the arguments after the program name: -Q, -C<path>, @<file>, -key,
+/// +key and a bare key that begins with a digit; anything else ends the run
+/// with the usage text.
+void read_arguments(int argc, char** argv);
+
+/// "\nLooking for +2: -2:20 ...\n" on standard error.
+void echo_selectors();
+
+}  // namespace cutter
