@@ -1,0 +1,40 @@
+#include "platform/environment.h"
+
+#include <windows.h>
+
+namespace platform {
+
+bool environment_variable(const char* name, std::string* value) {
+  // Both calls give the size the value needs when the buffer is too small;
+  // a value set but empty reads as 0 with no error.
+  value->resize(256);
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    DWORD n = GetEnvironmentVariableA(name, value->data(), static_cast<DWORD>(value->size()));
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+      return false;
+    if (n < value->size()) {
+      value->resize(n);
+      return true;
+    }
+    value->resize(n);
+  }
+}
+
+// The current directory of the current drive as the host writes it:
+// C:\FIDO\NL, or C:\ at the root of the drive.
+bool current_directory(std::string* path) {
+  path->resize(MAX_PATH);
+  for (;;) {
+    DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(path->size()), path->data());
+    if (n == 0)
+      return false;
+    if (n < path->size()) {
+      path->resize(n);
+      return true;
+    }
+    path->resize(n);
+  }
+}
+
+}  // namespace platform
