@@ -6,13 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/support/run_program.h"
 
 using testing_support::crlf;
-using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -169,21 +167,6 @@ TEST(VarpoLocation, SettingSources) {
     options.cwd = c.cwd_second ? second.path() : scratch.path();
     expect_read(run_program(VARPO_PATH, options), c.chosen);
   }
-}
-
-TEST(VarpoLocation, ChosenFileThatCannotBeOpened) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root opens any file";
-  TempDir dir;
-  put_nodelist(dir, "nodex.123");
-  std::filesystem::permissions(dir.file("nodex.123"), std::filesystem::perms::none);
-  RunOptions options;
-  options.env = {{"NL", dir.path() + ";;;;x;NODEX"}};
-  auto result = run_program(VARPO_PATH, options);
-  EXPECT_EQ(result.out, "");
-  // Named as the setting wrote it, without its directory.
-  EXPECT_EQ(result.err, banner + crlf("NODEX.123 not found!\n"));
-  EXPECT_EQ(result.status, 1);
 }
 
 RunResult reduce_file(const std::string& bytes, std::vector<std::string> args = {}) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/run_program.h"
+
 #include <string>
 #include <vector>
 
@@ -131,6 +133,27 @@ TEST(NewestNodelistDeathTest, NothingThatReadsAsANumberIsNotFound) {
     EXPECT_EXIT(newest("/srv/nl", c.names), testing::ExitedWithCode(1),
                 "^\r\nNodelist not found!\r\n$");
   }
+}
+
+// A name listed by the search that is gone when it is opened: the message
+// names it as built, the base as the setting wrote it, without directory.
+TEST(OpenNodelistDeathTest, NamesTheFileNotFound) {
+  testing_support::TempDir dir;
+  nl::apply_nl_setting(dir.path() + ";/srv/nd;NODEX", BaseNamePart::used);
+  FakeListing listing({"nodex.123"});
+  nl::find_newest_nodelist(listing);
+  EXPECT_EXIT(nl::open_nodelist(), testing::ExitedWithCode(1), "^NODEX.123 not found!\r\n$");
+}
+
+TEST(OpenNodelist, OpensTheNameInAnyCase) {
+  testing_support::TempDir dir;
+  testing_support::write_file(dir.file("nodex.123"), "x");
+  nl::apply_nl_setting(dir.path() + ";;;;/srv/nd;;NODEX", BaseNamePart::used);
+  FakeListing listing({"nodex.123"});
+  nl::find_newest_nodelist(listing);
+  nl::open_nodelist();
+  EXPECT_TRUE(nl::nodelist_file.is_open());
+  platform::close_file(nl::nodelist_file);
 }
 
 }  // namespace
