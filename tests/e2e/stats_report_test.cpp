@@ -107,4 +107,78 @@ TEST(StatsReport, WorkedExampleAtEveryDepth) {
   }
 }
 
+// The node lines of a block whose nodes are all normal ones.
+std::string normal_nodes(const std::string& indent, int count) {
+  std::string n = std::to_string(count);
+  return indent + "Nodes  = " + n + "\n" + indent + "(Pvt   = 0)\n" + indent + "(Hold  = 0)\n" +
+         indent + "(Down  = 0)\n" + indent + "(Normal= " + n + ")\n";
+}
+
+std::string summary_of(int zones, int regions, int hosts, int hubs, int nodes) {
+  return "Zone   = " + std::to_string(zones) + "\nRegion = " + std::to_string(regions) +
+         "\nHost   = " + std::to_string(hosts) + "\nHub    = " + std::to_string(hubs) + "\n" +
+         normal_nodes("", nodes);
+}
+
+const std::string in8(8, ' '), in12(12, ' '), in16(16, ' '), in20(20, ' ');
+
+TEST(StatsReport, EdgeCases) {
+  const struct {
+    const char* input;
+    const char* option;
+    std::string expected;
+    const char* why;
+  } cases[] = {
+      {"Zone,1\nHost,10\nHub,1\nHub,2\n,3\n", "-All",
+       "    Zone: 1\n"
+       "            Host: 10\n"
+       "                Hub: 1\n" + normal_nodes(in20, 0) +
+       "                Hub: 2\n" + normal_nodes(in20, 1) +
+       in16 + "Hub    = 2\n" + normal_nodes(in16, 1) +
+       in8 + "Region = 0\n" + in8 + "Host   = 1\n" + in8 + "Hub    = 2\n" + normal_nodes(in8, 1) +
+       summary_of(1, 0, 1, 2, 1),
+       "two Hub lines in a row: the first hub's block is empty"},
+      {",1\nHost,5\n,2\nZone,1\n,3\n", "-All",
+       "            Host: 5\n" +
+       in16 + "Hub    = 0\n" + normal_nodes(in16, 1) +
+       "    Zone: 1\n" +
+       in8 + "Region = 0\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" + normal_nodes(in8, 1) +
+       summary_of(1, 0, 1, 0, 3),
+       "lines before the first Zone: no zone block for them, the summary counts them"},
+      {"Zone\n,1\n", "-Zone",
+       "    Zone: \n" +
+       in8 + "Region = 0\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" + normal_nodes(in8, 1) +
+       summary_of(1, 0, 0, 0, 1),
+       "a Zone line with no comma has an empty number"},
+      {"Zone,002\nRegion, 020 ,x\n", "-Region",
+       "    Zone: 002\n"
+       "        Region:  020 \n" +
+       in12 + "Host   = 0\n" + in12 + "Hub    = 0\n" + normal_nodes(in12, 0) +
+       in8 + "Region = 1\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" + normal_nodes(in8, 0) +
+       summary_of(1, 1, 0, 0, 0),
+       "the number is printed as the text it is: leading zeros and blanks kept"},
+      {"Zone,1\nHost,10\nHub,100\n,101\nHost,20\n,1\n", "-Host",
+       "    Zone: 1\n"
+       "            Host: 10\n" +
+       in16 + "Hub    = 1\n" + normal_nodes(in16, 1) +
+       "            Host: 20\n" +
+       in16 + "Hub    = 0\n" + normal_nodes(in16, 1) +
+       in8 + "Region = 0\n" + in8 + "Host   = 2\n" + in8 + "Hub    = 1\n" + normal_nodes(in8, 2) +
+       summary_of(1, 0, 2, 1, 2),
+       "at -Host a Host line ends the hub silently"},
+      {";only a comment\n", "-All", summary_of(0, 0, 0, 0, 0),
+       "no keyword line: the summary alone, all zero"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    RunOptions options;
+    options.args = {c.option};
+    options.input = crlf(c.input);
+    auto result = run_program(SELDE_PATH, options);
+    EXPECT_EQ(result.out, crlf(c.expected));
+    EXPECT_EQ(result.err, banner + trailer);
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 }  // namespace

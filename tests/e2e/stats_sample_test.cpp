@@ -1,0 +1,48 @@
+// The bundled sample nodelist, as the README runs it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_program.h"
+
+using testing_support::crlf;
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::RunOptions;
+
+namespace {
+
+const std::string sample = NL_SOURCE_DIR "/sample/nodelist.358";
+
+// Guards the bytes a checkout or an editor could change: CR LF on every line
+// and the closing Ctrl-Z.
+TEST(StatsSample, KeepsItsDosBytes) {
+  const std::string bytes = read_file(sample);
+  ASSERT_GT(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), "\r\n\x1a");
+  for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+    ASSERT_EQ(bytes[at - 1], '\r') << "a bare LF at offset " << at;
+}
+
+// Counted by hand from the first fields of the list.
+TEST(StatsSample, Summary) {
+  RunOptions options;
+  options.args = {"-Summary"};
+  options.stdin_path = sample;
+  auto result = run_program(SELDE_PATH, options);
+  EXPECT_EQ(result.out, crlf("Zone   = 4\nRegion = 9\nHost   = 17\nHub    = 13\nNodes  = 153\n"
+                             "(Pvt   = 8)\n(Hold  = 5)\n(Down  = 6)\n(Normal= 134)\n"));
+  EXPECT_EQ(result.status, 0);
+
+  options.args = {"-Zone"};
+  result = run_program(SELDE_PATH, options);
+  for (const char* zone_nodes : {"    Zone: 1\r\n        Region = 3\r\n        Host   = 7\r\n"
+                                 "        Hub    = 5\r\n        Nodes  = 61\r\n",
+                                 "    Zone: 4\r\n        Region = 2\r\n        Host   = 2\r\n"
+                                 "        Hub    = 1\r\n        Nodes  = 15\r\n"}) {
+    EXPECT_NE(result.out.find(zone_nodes), std::string::npos) << zone_nodes;
+  }
+}
+
+}  // namespace
