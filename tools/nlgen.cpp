@@ -271,16 +271,22 @@ private:
   char buffer_[buffer_size];
 };
 
+// Through the platform's raw stream, so that the CR LF pairs stay as written
+// on a host whose C runtime would translate them again.
 void write_summary(const Counts& c) {
-  std::fprintf(stderr,
-               "Zone   = %llu\r\nRegion = %llu\r\nHost   = %llu\r\nHub    = %llu\r\n"
-               "Nodes  = %llu\r\n(Pvt   = %llu)\r\n(Hold  = %llu)\r\n(Down  = %llu)\r\n"
-               "(Normal= %llu)\r\n",
-               static_cast<unsigned long long>(c.zones), static_cast<unsigned long long>(c.regions),
-               static_cast<unsigned long long>(c.hosts), static_cast<unsigned long long>(c.hubs),
-               static_cast<unsigned long long>(c.nodes()), static_cast<unsigned long long>(c.pvt),
-               static_cast<unsigned long long>(c.hold), static_cast<unsigned long long>(c.down),
-               static_cast<unsigned long long>(c.normal));
+  char text[512];
+  int size = std::snprintf(
+      text, sizeof text,
+      "Zone   = %llu\r\nRegion = %llu\r\nHost   = %llu\r\nHub    = %llu\r\n"
+      "Nodes  = %llu\r\n(Pvt   = %llu)\r\n(Hold  = %llu)\r\n(Down  = %llu)\r\n"
+      "(Normal= %llu)\r\n",
+      static_cast<unsigned long long>(c.zones), static_cast<unsigned long long>(c.regions),
+      static_cast<unsigned long long>(c.hosts), static_cast<unsigned long long>(c.hubs),
+      static_cast<unsigned long long>(c.nodes()), static_cast<unsigned long long>(c.pvt),
+      static_cast<unsigned long long>(c.hold), static_cast<unsigned long long>(c.down),
+      static_cast<unsigned long long>(c.normal));
+  std::fflush(stderr);
+  platform::write_all(platform::standard_error(), text, static_cast<std::size_t>(size));
 }
 
 [[noreturn]] void usage() {
