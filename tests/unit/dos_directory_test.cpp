@@ -68,15 +68,26 @@ TEST(DirectorySearch, ListsWhatDosWould) {
                            "nodediff.104", "nodelist", "real"})
     write_file(dir.file(name), "x\n");
   std::filesystem::create_directory(dir.file("nodelist.200"));
-  std::filesystem::create_symlink("real", dir.file("nodelist.300"));
-  std::filesystem::create_symlink("missing", dir.file("nodelist.400"));
-  std::filesystem::create_symlink("nodelist.200", dir.file("nodelist.500"));
 
   EXPECT_EQ(listing(dir.path() + "/nodelist.*"),
-            (std::vector<std::string>{"NODELIST.101", "nodelist.100", "nodelist.300"}));
+            (std::vector<std::string>{"NODELIST.101", "nodelist.100"}));
   EXPECT_EQ(listing(dir.path() + "/NoDeLiSt.1*"),
             (std::vector<std::string>{"NODELIST.101", "nodelist.100"}));
   EXPECT_TRUE(listing(dir.path() + "/missing/nodelist.*").empty());
+}
+
+TEST(DirectorySearch, SymbolicLinkCountsAsWhatItPointsTo) {
+  TempDir dir;
+  write_file(dir.file("real"), "x\n");
+  std::filesystem::create_directory(dir.file("sub"));
+  std::error_code error;
+  std::filesystem::create_symlink("real", dir.file("nodelist.300"), error);
+  if (error)
+    GTEST_SKIP() << "no symbolic links on this host: " << error.message();
+  std::filesystem::create_symlink("missing", dir.file("nodelist.400"));
+  std::filesystem::create_symlink("sub", dir.file("nodelist.500"));
+
+  EXPECT_EQ(listing(dir.path() + "/nodelist.*"), (std::vector<std::string>{"nodelist.300"}));
 }
 
 TEST(DirectorySearch, HiddenNamesAreNotListed) {
@@ -108,10 +119,13 @@ TEST(OpenAnyCase, FindsTheNameInAnotherCase) {
   EXPECT_EQ(platform::read_some(file, buffer, sizeof buffer), 6);
   platform::close_file(file);
 
-  // A directory of the exact name is passed over for the file.
-  ASSERT_TRUE(platform::open_any_case((dir.path() + "/nodelist.200").c_str(), &file));
-  EXPECT_EQ(platform::read_some(file, buffer, sizeof buffer), 5);
-  platform::close_file(file);
+  // A directory of the exact name is passed over for the file. Only a disk
+  // whose names differ by case holds both.
+  if (std::filesystem::is_regular_file(dir.file("NODELIST.200"))) {
+    ASSERT_TRUE(platform::open_any_case((dir.path() + "/nodelist.200").c_str(), &file));
+    EXPECT_EQ(platform::read_some(file, buffer, sizeof buffer), 5);
+    platform::close_file(file);
+  }
 
   EXPECT_FALSE(platform::open_any_case((dir.path() + "/nodelist.366").c_str(), &file));
   EXPECT_FALSE(platform::open_any_case((dir.path() + "/none/nodelist.365").c_str(), &file));
