@@ -92,10 +92,12 @@ void count_line(short line_class) {
 
 void init_stats() {
   constexpr std::size_t field_size = 1024;
-  char* storage = new (std::nothrow) char[field_size];
-  if (!storage)
-    nl::memory_exit();
-  field_buf = nl::FieldBuffer{storage, field_size};
+  if (!field_buf.data) {
+    char* storage = new (std::nothrow) char[field_size];
+    if (!storage)
+      nl::memory_exit();
+    field_buf = nl::FieldBuffer{storage, field_size};
+  }
   total_counts = zone_counts = region_counts = host_counts = hub_counts = Counts{};
   zone_open = region_open = host_open = hub_open = false;
 }
@@ -124,20 +126,27 @@ void stats_main(int argc, char** argv) {
   init_stats();
 
   static nl::LineReader reader(platform::standard_input(), nl::KeepLineEnd::no);
+  count_nodelist(reader);
+  if (reader.failed())
+    nl::input_error_exit("standard input");
+  finish_report();
+  nl::done_exit();
+}
+
+void count_nodelist(nl::LineReader& reader) {
   while (reader.next(&line)) {
     if (!line.empty() && line[0] == ';')
       continue;
     count_line(classify_line());
   }
-  if (reader.failed())
-    nl::input_error_exit("standard input");
+}
 
+void finish_report() {
   close_hub_block();
   close_host_block();
   close_region_block();
   close_zone_block();
   print_summary();
-  nl::done_exit();
 }
 
 }  // namespace stats

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/line_reader.h"
+
 namespace stats {
 
 /// One set of counters; the sets of the levels use only some of them.
@@ -41,6 +43,7 @@ extern std::string_view line;
 extern Counts total_counts, zone_counts, region_counts, host_counts, hub_counts;
 extern bool zone_open, region_open, host_open, hub_open;
 
+/// Obtains the field buffer (once) and sets every counter and flag to zero.
 void init_stats();
 short classify_line();
 
@@ -53,6 +56,12 @@ void close_region_block();
 void close_host_block();
 void close_hub_block();
 void print_summary();
+
+/// The pass: counts every line that `reader` brings, heading and closing
+/// blocks as their keyword lines come.
+void count_nodelist(nl::LineReader& reader);
+/// The end of the input: closes the open blocks and prints the summary.
+void finish_report();
 
 /// The whole program: options, the pass over standard input, the report.
 [[noreturn]] void stats_main(int argc, char** argv);

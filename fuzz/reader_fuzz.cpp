@@ -1,0 +1,73 @@
+// The DOS text reader and the field splitter on arbitrary bytes. The pieces
+// a reader brings must give back the text as read (CR before LF dropped,
+// nothing from the first Ctrl-Z on), cut where the line model cuts, and the
+// fields of a piece must give back the piece.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/line_reader.h"
+#include "common/next_field.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/reference.h"
+
+namespace {
+
+// Walks `piece` field by field into a buffer of exactly `capacity` bytes on
+// the heap (so a write past it is caught) and checks each field against a
+// plain split at the commas.
+void check_fields(std::string_view piece, std::size_t capacity) {
+  std::unique_ptr<char[]> storage(new char[capacity == 0 ? 1 : capacity]);
+  nl::FieldBuffer field{storage.get(), capacity};
+  const char* position = piece.data();
+  const char* end = piece.data() + piece.size();
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t comma = piece.find(',', from);
+    std::string_view whole = piece.substr(from, comma == piece.npos ? piece.npos : comma - from);
+    const char* next = nl::next_field(&field, position, end, ',');
+    FUZZ_CHECK(field.view() == whole.substr(0, capacity));
+    FUZZ_CHECK(nl::next_field(nullptr, position, end, ',') == next);
+    if (comma == piece.npos) {
+      FUZZ_CHECK(next == end);
+      // Past the end every request gives an empty field and stays there.
+      FUZZ_CHECK(nl::next_field(&field, next, end, ',') == end && field.length == 0);
+      return;
+    }
+    FUZZ_CHECK(next == piece.data() + comma + 1);
+    position = next;
+    from = comma + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzInput input = fuzz::take_input(data, size);
+  bool keep = input.control[0] & 1;
+  std::size_t capacity = input.control[0] >> 1;
+  unsigned char chunk = input.control[1];
+
+  auto reader = std::make_unique<nl::LineReader>(fuzz::memory_file(input.text, chunk),
+                                                 keep ? nl::KeepLineEnd::yes : nl::KeepLineEnd::no);
+  std::vector<std::string> lines;
+  std::string joined;
+  std::string_view piece;
+  while (reader->next(&piece)) {
+    check_fields(piece, capacity);
+    lines.emplace_back(piece);
+    joined += piece;
+  }
+  FUZZ_CHECK(!reader->failed());
+  // Once at the end, the reader stays there.
+  FUZZ_CHECK(!reader->next(&piece));
+  if (keep) {
+    FUZZ_CHECK(joined == fuzz::as_read(input.text));
+    FUZZ_CHECK(lines == fuzz::line_pieces(input.text));
+  } else {
+    FUZZ_CHECK(lines == fuzz::whole_lines(input.text));
+  }
+  return 0;
+}
