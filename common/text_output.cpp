@@ -29,6 +29,9 @@ void append(const char* data, std::size_t size) {
 }  // namespace
 
 void out_write_plain(std::string_view text) {
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (text.empty())
+    return;
   if (text.size() <= out_capacity - out_used) {
     std::memcpy(out_buffer + out_used, text.data(), text.size());
     out_used += text.size();
