@@ -107,7 +107,10 @@ TEST(VarpoLocation, SymbolicLinkCountsAsWhatItPointsTo) {
   TempDir dir;
   put_nodelist(dir, "nodelist.100");
   write_file(dir.file("list"), ",1,S,P,through the link,p,s,f\n");
-  std::filesystem::create_symlink("list", dir.file("nodelist.300"));
+  std::error_code error;
+  std::filesystem::create_symlink("list", dir.file("nodelist.300"), error);
+  if (error)
+    GTEST_SKIP() << "no symbolic links on this host: " << error.message();
   std::filesystem::create_symlink("gone", dir.file("nodelist.400"));
   std::filesystem::create_directory(dir.file("sub"));
   std::filesystem::create_symlink("sub", dir.file("nodelist.500"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/directory.h"
 #include "tests/support/run_program.h"
 
 #include <string>
@@ -14,34 +15,42 @@ namespace {
 
 using nl::BaseNamePart;
 
+// `dir` with the separator the split appends, the host's own.
+std::string appended(std::string dir) { return dir + platform::separator(); }
+
 TEST(NodelistSetting, SplitsIntoDirectoryAndBaseName) {
   const struct {
     const char* setting;
     BaseNamePart base;
-    const char* dir;
+    std::string dir;
     const char* name;
     const char* why;
   } cases[] = {
-      {"/srv/nl", BaseNamePart::used, "/srv/nl/", "nodelist.", "separator appended"},
+      {"/srv/nl", BaseNamePart::used, appended("/srv/nl"), "nodelist.", "separator appended"},
       {"/srv/nl/", BaseNamePart::used, "/srv/nl/", "nodelist.", "no second separator"},
       {"/", BaseNamePart::used, "/", "nodelist.", "the root"},
-      {"/srv/nl;/srv/nd", BaseNamePart::used, "/srv/nl/", "nodelist.", "second part ignored"},
-      {"/srv/nl;/srv/nd;NODEX", BaseNamePart::used, "/srv/nl/", "NODEX.", "third part, case kept"},
-      {"/srv/nl;/srv/nd;NODEX;nodediff", BaseNamePart::used, "/srv/nl/", "NODEX.",
+      {"/srv/nl;/srv/nd", BaseNamePart::used, appended("/srv/nl"), "nodelist.",
+       "second part ignored"},
+      {"/srv/nl;/srv/nd;NODEX", BaseNamePart::used, appended("/srv/nl"), "NODEX.",
+       "third part, case kept"},
+      {"/srv/nl;/srv/nd;NODEX;nodediff", BaseNamePart::used, appended("/srv/nl"), "NODEX.",
        "fourth part not read"},
-      {"/srv/nl;;NODEX", BaseNamePart::used, "/srv/nl/", "nodelist.",
+      {"/srv/nl;;NODEX", BaseNamePart::used, appended("/srv/nl"), "nodelist.",
        "two semicolons are one separator"},
-      {"/srv/nl;/srv/nd;NODEX", BaseNamePart::ignored, "/srv/nl/", "nodelist.",
+      {"/srv/nl;/srv/nd;NODEX", BaseNamePart::ignored, appended("/srv/nl"), "nodelist.",
        "KRUNE always reads nodelist."},
-      {";/srv/nd", BaseNamePart::used, "/srv/nd/", "nodelist.", "leading semicolon passed over"},
-      {";;;/srv/nl;;;/srv/nd;;;x;;;", BaseNamePart::used, "/srv/nl/", "x.", "runs everywhere"},
+      {";/srv/nd", BaseNamePart::used, appended("/srv/nd"), "nodelist.",
+       "leading semicolon passed over"},
+      {";;;/srv/nl;;;/srv/nd;;;x;;;", BaseNamePart::used, appended("/srv/nl"), "x.",
+       "runs everywhere"},
       {"", BaseNamePart::used, "", "nodelist.", "empty: the current directory"},
       {";;;", BaseNamePart::used, "", "nodelist.", "only semicolons"},
-      {" my nl ", BaseNamePart::used, " my nl /", "nodelist.", "blanks belong to the part"},
+      {" my nl ", BaseNamePart::used, appended(" my nl "), "nodelist.",
+       "blanks belong to the part"},
       {"/a/very/long/directory/name/well/past/sixty/three/characters/of/setting/text/nl;x;"
        "averyverylongbasename",
        BaseNamePart::used,
-       "/a/very/long/directory/name/well/past/sixty/three/characters/of/setting/text/nl/",
+       appended("/a/very/long/directory/name/well/past/sixty/three/characters/of/setting/text/nl"),
        "averyverylongbasename.", "held whole, no cap"},
   };
   for (const auto& c : cases) {
@@ -109,7 +118,7 @@ TEST(NewestNodelist, SearchPatternIsDirectoryBaseAndWildcard) {
   nl::apply_nl_setting("/srv/nl;/srv/nd;NODEX", BaseNamePart::used);
   FakeListing listing({"nodex.200"});
   nl::find_newest_nodelist(listing);
-  EXPECT_EQ(listing.pattern(), "/srv/nl/NODEX.*");
+  EXPECT_EQ(listing.pattern(), appended("/srv/nl") + "NODEX.*");
   EXPECT_EQ(nl::nodelist_name, "NODEX.200");
 
   nl::apply_nl_setting("", BaseNamePart::used);
@@ -118,6 +127,9 @@ TEST(NewestNodelist, SearchPatternIsDirectoryBaseAndWildcard) {
   EXPECT_EQ(here.pattern(), "nodelist.*");
 }
 
+// GoogleTest reads a dying child's standard error as text, which on Windows
+// takes the CR out of each CR LF: the patterns leave the CR open. The
+// end-to-end tests compare these messages byte for byte.
 TEST(NewestNodelistDeathTest, NothingThatReadsAsANumberIsNotFound) {
   const struct {
     std::vector<std::string> names;
@@ -131,7 +143,7 @@ TEST(NewestNodelistDeathTest, NothingThatReadsAsANumberIsNotFound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EXIT(newest("/srv/nl", c.names), testing::ExitedWithCode(1),
-                "^\r\nNodelist not found!\r\n$");
+                "^\r?\nNodelist not found!\r?\n$");
   }
 }
 
@@ -142,7 +154,7 @@ TEST(OpenNodelistDeathTest, NamesTheFileNotFound) {
   nl::apply_nl_setting(dir.path() + ";/srv/nd;NODEX", BaseNamePart::used);
   FakeListing listing({"nodex.123"});
   nl::find_newest_nodelist(listing);
-  EXPECT_EXIT(nl::open_nodelist(), testing::ExitedWithCode(1), "^NODEX.123 not found!\r\n$");
+  EXPECT_EXIT(nl::open_nodelist(), testing::ExitedWithCode(1), "^NODEX.123 not found!\r?\n$");
 }
 
 TEST(OpenNodelist, OpensTheNameInAnyCase) {
