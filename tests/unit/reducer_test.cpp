@@ -59,4 +59,15 @@ TEST(ReduceLine, LongFieldsAreKeptWhole) {
   EXPECT_EQ(reduce(",1,S,P," + forty + ",1-2-3,9600,CM\n"), ",1,-,-," + forty + ",,,\n");
 }
 
+// Commas at every position of a machine word, among bytes that differ from
+// a comma in one bit only ("-", "\xAC", "(", ".").
+TEST(ReduceLine, FindsCommasAtEveryOffset) {
+  for (std::size_t k = 0; k < 24; ++k) {
+    SCOPED_TRACE(k);
+    std::string lead(k, k % 2 ? '-' : '\xAC');
+    EXPECT_EQ(reduce(lead + ",(.,-,\xAC,Op-.(,x,y\n"), lead + ",(.,-,-,Op-.(,,,\n");
+    EXPECT_EQ(reduce(",1,S,P," + lead + ",x\n"), ",1,-,-," + lead + ",,,\n");
+  }
+}
+
 }  // namespace
