@@ -25,7 +25,7 @@ TEST(StatsSample, KeepsItsDosBytes) {
     ASSERT_EQ(bytes[at - 1], '\r') << "a bare LF at offset " << at;
 }
 
-// Counted by hand from the first fields of the list.
+// Counted apart from SELDE, from the first field of every line of the list.
 TEST(StatsSample, Summary) {
   RunOptions options;
   options.args = {"-Summary"};
