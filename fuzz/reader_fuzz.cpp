@@ -15,12 +15,11 @@
 
 namespace {
 
-// Walks `piece` field by field into a buffer of exactly `capacity` bytes on
-// the heap (so a write past it is caught) and checks each field against a
-// plain split at the commas.
-void check_fields(std::string_view piece, std::size_t capacity) {
-  std::unique_ptr<char[]> storage(new char[capacity == 0 ? 1 : capacity]);
-  nl::FieldBuffer field{storage.get(), capacity};
+// Walks `piece` field by field into `field`, whose storage on the heap is
+// exactly its capacity (so a write past it is caught), and checks each field
+// against a plain split at the commas.
+void check_fields(std::string_view piece, nl::FieldBuffer field) {
+  std::size_t capacity = field.capacity;
   const char* position = piece.data();
   const char* end = piece.data() + piece.size();
   std::size_t from = 0;
@@ -52,11 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto reader = std::make_unique<nl::LineReader>(fuzz::memory_file(input.text, chunk),
                                                  keep ? nl::KeepLineEnd::yes : nl::KeepLineEnd::no);
+  std::unique_ptr<char[]> storage(new char[capacity == 0 ? 1 : capacity]);
+  nl::FieldBuffer field{storage.get(), capacity};
   std::vector<std::string> lines;
   std::string joined;
   std::string_view piece;
   while (reader->next(&piece)) {
-    check_fields(piece, capacity);
+    check_fields(piece, field);
     lines.emplace_back(piece);
     joined += piece;
   }

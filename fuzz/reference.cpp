@@ -14,12 +14,16 @@ std::string as_read(std::string_view text) {
   std::size_t end = text.find('\x1a');
   if (end == std::string_view::npos)
     end = text.size();
-  for (std::size_t i = 0; i < end; ++i) {
-    if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n')
-      continue;
-    result += text[i];
+  text = text.substr(0, end);
+  for (std::size_t at = 0;;) {
+    std::size_t pair = text.find("\r\n", at);
+    if (pair == std::string_view::npos) {
+      result += text.substr(at);
+      return result;
+    }
+    result += text.substr(at, pair - at);
+    at = pair + 1;
   }
-  return result;
 }
 
 std::vector<std::string> whole_lines(std::string_view text) {

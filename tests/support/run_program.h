@@ -30,6 +30,9 @@ struct RunResult {
   std::string out;
   std::string err;
   int status = -1;
+  /// The program's peak resident memory in KiB where the host tells it; 0
+  /// where it does not.
+  long peak_memory_kib = 0;
 };
 
 RunResult run_program(const std::string& program, const RunOptions& options);
