@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <windows.h>
+#include <psapi.h>
 
 namespace testing_support {
 
@@ -163,6 +164,10 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = 0;
   GetExitCodeProcess(process.hProcess, &exit_code);
+  // kernel32's own form of the call, so no psapi library is needed.
+  PROCESS_MEMORY_COUNTERS memory{};
+  if (K32GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
+    result.peak_memory_kib = static_cast<long>(memory.PeakWorkingSetSize / 1024);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   result.status = static_cast<int>(exit_code);
