@@ -1,0 +1,111 @@
+// What a Windows host tells a program: its environment and its current
+// directory, written with the drive letter.
+
+#include "platform/directory.h"
+#include "platform/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <windows.h>
+
+#include "tests/support/run_program.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+// Sets the current directory for the scope and goes back after it.
+class InDirectory {
+public:
+  explicit InDirectory(const std::string& path) {
+    char buffer[MAX_PATH];
+    GetCurrentDirectoryA(sizeof buffer, buffer);
+    before_ = buffer;
+    ok_ = SetCurrentDirectoryA(path.c_str());
+  }
+  ~InDirectory() { SetCurrentDirectoryA(before_.c_str()); }
+  bool ok() const { return ok_; }
+
+private:
+  std::string before_;
+  bool ok_;
+};
+
+TEST(WindowsEnvironment, CurrentDirectoryWithItsDriveLetter) {
+  TempDir dir;
+  CreateDirectoryA(dir.file("NL").c_str(), nullptr);
+  const std::string drive = dir.path().substr(0, 2);
+  ASSERT_EQ(drive[1], ':') << dir.path();
+  const struct {
+    std::string set;
+    std::string read;
+    const char* why;
+  } cases[] = {
+      {dir.file("NL"), dir.file("NL"), "no backslash at its end"},
+      {dir.file("NL") + "\\", dir.file("NL"), "nor when it was set with one"},
+      {drive + "\\", drive + "\\", "the root of the drive: drive letter, colon and backslash"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    InDirectory in(c.set);
+    ASSERT_TRUE(in.ok());
+    std::string path;
+    ASSERT_TRUE(platform::current_directory(&path));
+    EXPECT_EQ(path, c.read);
+  }
+}
+
+TEST(WindowsEnvironment, Variables) {
+  const std::string long_value(1000, 'v');
+  const struct {
+    const char* set;  // nullptr: removed
+    const char* asked;
+    bool found;
+    std::string value;
+    const char* why;
+  } cases[] = {
+      {"C:\\FIDO\\NL", "NL_TEST_VALUE", true, "C:\\FIDO\\NL", "a value"},
+      {"C:\\FIDO\\NL", "nl_test_value", true, "C:\\FIDO\\NL", "names do not differ by case"},
+      {"", "NL_TEST_VALUE", true, "", "set but empty"},
+      {long_value.c_str(), "NL_TEST_VALUE", true, long_value, "longer than the first buffer"},
+      {nullptr, "NL_TEST_VALUE", false, "", "not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(SetEnvironmentVariableA("NL_TEST_VALUE", c.set) || !c.set);
+    std::string value = "before";
+    EXPECT_EQ(platform::environment_variable(c.asked, &value), c.found);
+    if (c.found) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+  SetEnvironmentVariableA("NL_TEST_VALUE", nullptr);
+}
+
+TEST(WindowsDirectory, BothSeparatorsAndTheHostsOwn) {
+  EXPECT_EQ(platform::separator(), '\\');
+  EXPECT_TRUE(platform::is_separator('\\'));
+  EXPECT_TRUE(platform::is_separator('/'));
+  EXPECT_FALSE(platform::is_separator(':'));
+}
+
+TEST(WindowsDirectory, PatternsWithEitherSeparator) {
+  TempDir dir;
+  testing_support::write_file(dir.file("nodelist.123"), "x");
+  std::string slashed = dir.path();
+  for (char& c : slashed) {
+    if (c == '\\')
+      c = '/';
+  }
+  for (const std::string& pattern : {dir.path() + "\\nodelist.*", slashed + "/NODELIST.*"}) {
+    SCOPED_TRACE(pattern);
+    platform::DirectorySearch search;
+    std::string name;
+    ASSERT_TRUE(search.find_first(pattern.c_str(), &name));
+    EXPECT_EQ(name, "nodelist.123");
+    EXPECT_FALSE(search.find_next(&name));
+  }
+}
+
+}  // namespace
