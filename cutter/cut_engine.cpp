@@ -67,6 +67,17 @@ void prepare_selectors() {
   current_key.reserve(2 * nl::line_capacity + 1);
 }
 
+void reset_cut() {
+  zone_number.clear();
+  net_number.clear();
+  current_key.clear();
+  zone_line.size = region_line.size = 0;
+  zone_printed = region_printed = false;
+  at_zone = at_region = at_host = false;
+  zone_sign = region_sign = host_sign = 0;
+  last_sign.clear();
+}
+
 bool is_selected() {
   return (at_zone && zone_sign == 1) || (at_region && region_sign == 1) ||
          (at_host && host_sign == 1);

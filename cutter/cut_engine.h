@@ -11,6 +11,10 @@ namespace cutter {
 /// Builds the look-up of the selector list; called once before the pass.
 void prepare_selectors();
 
+/// Puts the pass back as it is at program start and forgets the look-up, so
+/// that one process can cut more than once.
+void reset_cut();
+
 /// Reads `reader` to its end (or to the early stop) and writes the cut.
 void cut_nodelist(nl::LineReader& reader);
 

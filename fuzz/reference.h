@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#define FUZZ_CHECK(condition) \
-  do {                        \
-    if (!(condition))         \
-      std::abort();           \
+#define FUZZ_CHECK(condition)                                                                      \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      std::abort();                                                                                \
   } while (0)
 
 namespace fuzz {
@@ -29,4 +29,4 @@ std::vector<std::string> line_pieces(std::string_view text);
 /// The first field of a line: up to its first comma.
 std::string_view first_field(std::string_view line);
 
-}  // namespace fuzz
+} // namespace fuzz

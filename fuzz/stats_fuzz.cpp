@@ -3,7 +3,6 @@
 // field, and every "Nodes" line must be the sum of the four kinds below it.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,7 @@ std::int64_t value_of(std::string_view line, std::string_view label, std::string
 }
 
 // Checks the "Nodes" line at `at` against the four lines after it.
-void check_nodes(const std::vector<std::string_view>& lines, std::size_t at, std::size_t indent) {
+void check_nodes(const std::vector<std::string_view> &lines, std::size_t at, std::size_t indent) {
   FUZZ_CHECK(at + 4 < lines.size());
   auto part = [&](std::size_t i, std::string_view label, std::string_view close) {
     FUZZ_CHECK(lines[i].substr(0, indent).find_first_not_of(' ') == std::string_view::npos);
@@ -52,9 +51,9 @@ void check_nodes(const std::vector<std::string_view>& lines, std::size_t at, std
   FUZZ_CHECK(nodes == kinds);
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static bool started = false;
   if (!started) {
     fuzz::catch_standard_output();
@@ -64,27 +63,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   stats::depth = static_cast<short>(1 + input.control[0] % 5);
 
   stats::init_stats();
-  auto reader = std::make_unique<nl::LineReader>(fuzz::memory_file(input.text, input.control[1]),
-                                                 nl::KeepLineEnd::no);
-  stats::count_nodelist(*reader);
-  FUZZ_CHECK(!reader->failed());
+  nl::LineReader &reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::no);
+  stats::count_nodelist(reader);
+  FUZZ_CHECK(!reader.failed());
   stats::finish_report();
   std::string out = fuzz::take_standard_output();
 
   // The same count, from the plain line model.
   std::int64_t zones = 0, regions = 0, hosts = 0, hubs = 0, pvt = 0, hold = 0, down = 0, normal = 0;
-  for (const std::string& line : fuzz::whole_lines(input.text)) {
+  for (const std::string &line : fuzz::whole_lines(input.text)) {
     if (!line.empty() && line[0] == ';')
       continue;
     std::string_view keyword = fuzz::first_field(line);
-    if (keyword == "Zone") ++zones;
-    else if (keyword == "Region") ++regions;
-    else if (keyword == "Host") ++hosts;
-    else if (keyword == "Hub") ++hubs;
-    else if (keyword == "Pvt") ++pvt;
-    else if (keyword == "Hold") ++hold;
-    else if (keyword == "Down") ++down;
-    else ++normal;
+    if (keyword == "Zone")
+      ++zones;
+    else if (keyword == "Region")
+      ++regions;
+    else if (keyword == "Host")
+      ++hosts;
+    else if (keyword == "Hub")
+      ++hubs;
+    else if (keyword == "Pvt")
+      ++pvt;
+    else if (keyword == "Hold")
+      ++hold;
+    else if (keyword == "Down")
+      ++down;
+    else
+      ++normal;
   }
 
   std::vector<std::string_view> lines = output_lines(out);

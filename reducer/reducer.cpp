@@ -113,6 +113,12 @@ std::string_view reduce_line(std::string_view line, char* reduced) {
   return std::string_view(reduced, static_cast<std::size_t>(at - reduced));
 }
 
+void reduce_nodelist(nl::LineReader& reader) {
+  std::string_view line;
+  while (reader.next(&line))
+    nl::out_write(reduce_line(line, reduced_line));
+}
+
 void reducer_main(int argc, char** argv) {
   nl::start_tool(texts);
   if (argc > 2)
@@ -125,9 +131,7 @@ void reducer_main(int argc, char** argv) {
   nl::open_nodelist();
 
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
-  std::string_view line;
-  while (reader.next(&line))
-    nl::out_write(reduce_line(line, reduced_line));
+  reduce_nodelist(reader);
   if (reader.failed())
     nl::input_error_exit(nl::nodelist_name);
   nl::done_exit();

@@ -23,6 +23,9 @@ inline constexpr std::size_t reduced_capacity = nl::line_capacity + format_size;
 /// bytes). The result lives in `line` or in `reduced`.
 std::string_view reduce_line(std::string_view line, char* reduced);
 
+/// The line loop: writes the reduced form of every piece `reader` brings.
+void reduce_nodelist(nl::LineReader& reader);
+
 /// The whole program: the argument, the search for the nodelist, the pass.
 [[noreturn]] void reducer_main(int argc, char** argv);
 

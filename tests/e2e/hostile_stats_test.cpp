@@ -18,12 +18,12 @@ using testing_support::RunResult;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nSELDE - Nodelist Statistics ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string banner =
+    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = crlf("\ndone!\n");
 
-RunResult stats_of(const std::string& input, const char* depth = "-Zone") {
+RunResult stats_of(const std::string &input, const char *depth = "-Zone") {
   RunOptions options;
   options.args = {depth};
   options.input = input;
@@ -32,17 +32,19 @@ RunResult stats_of(const std::string& input, const char* depth = "-Zone") {
 
 // The summary of `zones` Zone lines and `normal` ordinary nodes.
 std::string summary(int zones, int normal) {
-  return crlf("Zone   = " + std::to_string(zones) + "\nRegion = 0\nHost   = 0\nHub    = 0\nNodes  = " +
-              std::to_string(normal) + "\n(Pvt   = 0)\n(Hold  = 0)\n(Down  = 0)\n(Normal= " +
-              std::to_string(normal) + ")\n");
+  return crlf("Zone   = " + std::to_string(zones) +
+              "\nRegion = 0\nHost   = 0\nHub    = 0\nNodes  = " + std::to_string(normal) +
+              "\n(Pvt   = 0)\n(Hold  = 0)\n(Down  = 0)\n(Normal= " + std::to_string(normal) +
+              ")\n");
 }
 
 // The -Zone report of one Zone line whose number field is `number`,
 // followed by `normal` ordinary nodes.
-std::string zone_report(const std::string& number, int normal) {
+std::string zone_report(const std::string &number, int normal) {
   return "    Zone: " + number + "\r\n" +
          crlf("        Region = 0\n        Host   = 0\n        Hub    = 0\n        Nodes  = " +
-              std::to_string(normal) + "\n        (Pvt   = 0)\n        (Hold  = 0)\n        (Down  = 0)\n" +
+              std::to_string(normal) +
+              "\n        (Pvt   = 0)\n        (Hold  = 0)\n        (Down  = 0)\n" +
               "        (Normal= " + std::to_string(normal) + ")\n") +
          summary(1, normal);
 }
@@ -59,13 +61,14 @@ TEST(HostileStats, OddBytesAndLineLimits) {
   const std::string x1018(1018, 'x');
   const struct {
     std::string input;
-    std::string expected;  // standard output at -Zone
-    const char* why;
+    std::string expected; // standard output at -Zone
+    const char *why;
   } cases[] = {
       {"Zone," + odd + ",Name\n" + odd + "\n", zone_report(odd, 1),
        "NUL and 8-bit bytes in the number field reach the heading whole"},
       {"Zone,1" + odd + "2\r\n,1\r\n", zone_report("1" + odd + "2", 1), "the same with CR LF"},
-      {std::string("Zo\0ne,1\n", 8), summary(0, 1), "a NUL inside the keyword makes an ordinary node"},
+      {std::string("Zo\0ne,1\n", 8), summary(0, 1),
+       "a NUL inside the keyword makes an ordinary node"},
       {"Zone,\xE9\n\xC4,1\n", zone_report("\xE9", 1), "an 8-bit keyword is no keyword"},
       // "Zone," and the x's make lines of 1023, 1024 and 1025 characters; the
       // line keeps its first 1023 and still counts once.
@@ -74,19 +77,21 @@ TEST(HostileStats, OddBytesAndLineLimits) {
        "a line of 1023 characters, its CR LF just past the limit"},
       {"Zone," + x1018.substr(1) + "\r\n,1\r\n", zone_report(x1018.substr(1), 1),
        "a line of 1022 characters: the CR falls on the 1023rd"},
-      {"Zone," + x1018.substr(1) + "\n,1\n", zone_report(x1018.substr(1), 1), "a line of 1022 characters, LF"},
+      {"Zone," + x1018.substr(1) + "\n,1\n", zone_report(x1018.substr(1), 1),
+       "a line of 1022 characters, LF"},
       {"Zone," + x1018 + "y\n,1\n", zone_report(x1018, 1), "a line of 1024 characters, LF"},
       {"Zone," + x1018 + "y\r\n,1\r\n", zone_report(x1018, 1), "a line of 1024 characters, CR LF"},
       {"Zone," + x1018 + "yz\r\n,1\r\n", zone_report(x1018, 1), "a line of 1025 characters, CR LF"},
       {"\x1aZone,1\n,1\n", summary(0, 0), "a Ctrl-Z at the start: nothing is read"},
-      {"Zone,1\n,1\x1a\n,2\nZone,2\n", zone_report("1", 1), "a Ctrl-Z in the middle ends the input there"},
+      {"Zone,1\n,1\x1a\n,2\nZone,2\n", zone_report("1", 1),
+       "a Ctrl-Z in the middle ends the input there"},
       {"Zone,1\r\n,1\r\n\x1a", zone_report("1", 1), "a Ctrl-Z at the end adds nothing"},
       {"Zone,1\r\n,1\r\n\x1a\x1a", zone_report("1", 1), "two Ctrl-Z at the end"},
       {"Zone,1\n\x1a,1\n\x1a,2\n", zone_report("1", 0), "two Ctrl-Z, the second never read"},
       {"", summary(0, 0), "an empty file"},
       {"\r", summary(0, 1), "a lone CR is a line of its own"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.why);
     RunResult result = stats_of(c.input);
     EXPECT_EQ(result.out, c.expected);
@@ -130,7 +135,7 @@ TEST(HostileStats, BinaryGarbage) {
   for (bool with_ctrl_z : {false, true}) {
     SCOPED_TRACE(with_ctrl_z ? "with Ctrl-Z" : "without Ctrl-Z");
     std::string garbage(1 << 20, '\0');
-    for (char& c : garbage) {
+    for (char &c : garbage) {
       c = static_cast<char>(random());
       if (!with_ctrl_z && c == '\x1a')
         c = '\n';
@@ -154,4 +159,4 @@ TEST(HostileStats, BinaryGarbage) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,111 @@
+// KRUNE's argument loop and cut over arbitrary arguments, an arbitrary
+// selector file and an arbitrary nodelist. What the cut writes must be a
+// subsequence of the pieces read, comments never among them, each with its
+// line end as written; with no selector at all it writes nothing.
+//
+// The text holds, one after the other: the arguments (their length is the
+// first control byte, NUL between two), one byte with the length of the
+// selector file, the selector file, and the nodelist. An argument "@" names
+// the selector file.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/frame.h"
+#include "common/line_reader.h"
+#include "common/nodelist_location.h"
+#include "cutter/cut_engine.h"
+#include "cutter/selectors.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/reference.h"
+
+namespace {
+
+// A piece as the cut writes it: its newline as CR LF.
+std::string written(const std::string &piece) {
+  if (!piece.empty() && piece.back() == '\n')
+    return piece.substr(0, piece.size() - 1) + "\r\n";
+  return piece;
+}
+
+// True when `out` is the written form of some of `pieces`, in their order,
+// none used twice and no comment among them. The positions in `out` that
+// the pieces so far can reach are followed, since a piece may be written
+// the same as the start of another.
+bool is_cut_of(const std::string &out, const std::vector<std::string> &pieces) {
+  std::set<std::size_t> reached{0};
+  for (const std::string &piece : pieces) {
+    if (piece[0] == ';')
+      continue;
+    std::string form = written(piece);
+    std::vector<std::size_t> next;
+    for (std::size_t at : reached) {
+      if (out.compare(at, form.size(), form) == 0)
+        next.push_back(at + form.size());
+    }
+    reached.insert(next.begin(), next.end());
+  }
+  return reached.count(out.size()) != 0;
+}
+
+bool is_argument(const std::string &argument) {
+  // What the loop refuses ends the run through the usage text; that path is
+  // tested on the real program.
+  char first = argument.empty() ? '\0' : argument[0];
+  return first == '-' || first == '+' || first == '@' || (first >= '0' && first <= '9');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static bool started = false;
+  if (!started) {
+    fuzz::catch_standard_output();
+    started = true;
+  }
+  fuzz::FuzzInput input = fuzz::take_input(data, size);
+  std::string_view text = input.text;
+  std::string_view argument_text = text.substr(0, input.control[0]);
+  text.remove_prefix(argument_text.size());
+  std::size_t file_size = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+  text.remove_prefix(text.empty() ? 0 : 1);
+  std::string_view selector_file = text.substr(0, file_size);
+  text.remove_prefix(selector_file.size());
+  std::string nodelist(text);
+
+  std::string selector_path = fuzz::memory_file_path(selector_file);
+  std::vector<std::string> arguments{"KRUNE"};
+  for (std::size_t from = 0; from <= argument_text.size();) {
+    std::size_t nul = argument_text.find('\0', from);
+    if (nul == std::string_view::npos)
+      nul = argument_text.size();
+    std::string argument(argument_text.substr(from, nul - from));
+    if (argument == "@")
+      argument += selector_path;
+    if (is_argument(argument))
+      arguments.push_back(argument);
+    from = nul + 1;
+  }
+  std::vector<char *> argv;
+  for (std::string &argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  cutter::selectors.clear();
+  cutter::reset_cut();
+  nl::quiet = 0;
+  nl::config_path.clear();
+  cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
+  cutter::prepare_selectors();
+  nl::LineReader &reader = fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::yes);
+  cutter::cut_nodelist(reader);
+  FUZZ_CHECK(!reader.failed());
+  std::string out = fuzz::take_standard_output();
+
+  if (cutter::selectors.empty())
+    FUZZ_CHECK(out.empty());
+  FUZZ_CHECK(is_cut_of(out, fuzz::line_pieces(nodelist)));
+  return 0;
+}
