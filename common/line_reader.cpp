@@ -1,6 +1,11 @@
 #include "common/line_reader.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nl {
 
@@ -14,8 +19,59 @@ char* find(char* from, char* to, char c) {
 
 }  // namespace
 
+// Marks the LFs of the chunks from `begin` (aligned) up to `end` in `words`,
+// the first byte of a chunk the lowest bit; true when a Ctrl-Z may be among
+// the bytes looked at.
+bool LineReader::mark_newlines(const char* begin, const char* end, std::uint64_t* words) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i z = _mm_set1_epi8(ctrl_z);
+  __m128i seen = _mm_setzero_si128();
+  for (; begin < end; begin += chunk_size) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(begin) + i);
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+      bits |= static_cast<std::uint64_t>(mask) << (16 * i);
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(bytes, z));
+    }
+    *words++ = bits;
+  }
+  return _mm_movemask_epi8(seen) != 0;
+#else
+  bool seen = false;
+  for (; begin < end; begin += chunk_size) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < chunk_size; ++i) {
+      bits |= static_cast<std::uint64_t>(begin[i] == '\n') << i;
+      seen |= begin[i] == ctrl_z;
+    }
+    *words++ = bits;
+  }
+  return seen;
+#endif
+}
+
+// The block starts zeroed: the marking looks at whole chunks, so at bytes
+// past the end of the data too, and these must have been written.
 LineReader::LineReader(platform::File input, KeepLineEnd keep_line_end)
-    : input_(input), keep_line_end_(keep_line_end), pos_(block_), end_(block_) {}
+    : input_(input), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
+
+char* LineReader::find_newline(char* from, char* to) {
+  if (from >= to)
+    return nullptr;
+  std::size_t offset = static_cast<std::size_t>(from - block_);
+  std::size_t word = offset / chunk_size;
+  std::size_t last = static_cast<std::size_t>(to - block_ - 1) / chunk_size;
+  std::uint64_t bits = newlines_[word] & (~std::uint64_t{0} << (offset % chunk_size));
+  while (bits == 0) {
+    if (++word > last)
+      return nullptr;
+    bits = newlines_[word];
+  }
+  char* lf = block_ + word * chunk_size + std::countr_zero(bits);
+  return lf < to ? lf : nullptr;
+}
 
 bool LineReader::refill() {
   if (at_end_)
@@ -26,20 +82,25 @@ bool LineReader::refill() {
   pos_ = block_;
   end_ = block_ + kept;
   std::ptrdiff_t n = platform::read_some(input_, end_, block_size - kept);
+  char* fresh = end_;
+  if (n > 0)
+    end_ += n;
+  // Marked again even when nothing came, since what was kept has moved. A
+  // Ctrl-Z ends the text: nothing from it on is ever read.
+  if (mark_newlines(block_, end_, newlines_)) {
+    if (char* z = find(fresh, end_, ctrl_z)) {
+      end_ = z;
+      at_end_ = true;
+    }
+  }
   if (n <= 0) {
     failed_ = n < 0;
     at_end_ = true;
     return false;
   }
-  // A Ctrl-Z ends the text: nothing from it on is ever read.
-  if (char* z = find(end_, end_ + n, ctrl_z)) {
-    n = z - end_;
-    at_end_ = true;
-  }
-  end_ += n;
   // A read that starts with the Ctrl-Z brings nothing: that is the end too,
   // not an empty last line.
-  return n > 0;
+  return end_ > fresh;
 }
 
 bool LineReader::next(std::string_view* line) {
@@ -57,7 +118,7 @@ bool LineReader::next_piece(std::string_view* line) {
     return false;
   char* limit = end_ - pos_ > static_cast<std::ptrdiff_t>(window) ? pos_ + window : end_;
   char* start = pos_;
-  if (char* lf = find(start, limit, '\n')) {
+  if (char* lf = find_newline(start, limit)) {
     if (lf > start && lf[-1] == '\r') {
       // Drop the CR: the newline takes its place.
       lf[-1] = '\n';
@@ -84,7 +145,7 @@ bool LineReader::next_whole(std::string_view* line) {
     return false;
   char* searched = pos_;
   for (;;) {
-    if (char* lf = find(searched, end_, '\n')) {
+    if (char* lf = find_newline(searched, end_)) {
       char* stop = (lf > pos_ && lf[-1] == '\r') ? lf - 1 : lf;
       std::size_t size = static_cast<std::size_t>(stop - pos_);
       *line = std::string_view(pos_, size < line_capacity ? size : line_capacity);
@@ -99,7 +160,7 @@ bool LineReader::next_whole(std::string_view* line) {
         pos_ = end_;
         if (!refill())
           return true;
-        if (char* lf = find(pos_, end_, '\n')) {
+        if (char* lf = find_newline(pos_, end_)) {
           pos_ = lf + 1;
           return true;
         }

@@ -6,6 +6,7 @@
 // included, passes unchanged.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/stream.h"
@@ -45,6 +46,11 @@ private:
   // Moves what is left to the front of the block and reads more behind it;
   // false when nothing more can come.
   bool refill();
+  // The first LF in [from, to), or null; both inside the block.
+  char* find_newline(char* from, char* to);
+
+  static constexpr std::size_t chunk_size = 64;
+  static bool mark_newlines(const char* begin, const char* end, std::uint64_t* words);
 
   platform::File input_;
   KeepLineEnd keep_line_end_;
@@ -52,7 +58,11 @@ private:
   bool failed_ = false;
   char* pos_;
   char* end_;
-  char block_[block_size];
+  // A bit for each LF of the block, a word for each 64 bytes: marked in one
+  // pass after each read, with the test for Ctrl-Z, so that finding the end
+  // of a line costs a look at a word or two.
+  std::uint64_t newlines_[block_size / chunk_size];
+  alignas(chunk_size) char block_[block_size];
   char line_[line_capacity];
 };
 
