@@ -3,6 +3,9 @@
 function(nl_add_tool name library)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${library})
+  if(NL_STATIC_PROGRAMS)
+    target_link_options(${name} PRIVATE -static)
+  endif()
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND nl_stamp $<TARGET_FILE:${name}>
     VERBATIM)
