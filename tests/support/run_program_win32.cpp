@@ -153,11 +153,13 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   BOOL started = CreateProcessA(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                                 CREATE_NO_WINDOW, environment.data(),
                                 options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup, &process);
+  DWORD start_error = started ? 0 : GetLastError();
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
   CloseHandle(startup.hStdError);
   RunResult result;
   if (!started) {
+    result.err = "run_program: cannot start " + application + ": error " + std::to_string(start_error);
     result.status = 127;
     return result;
   }
