@@ -9,7 +9,7 @@ namespace nl {
 
 namespace {
 
-constexpr std::size_t out_capacity = 64 * 1024;
+constexpr std::size_t out_capacity = 128 * 1024;
 char out_buffer[out_capacity];
 std::size_t out_used = 0;
 
@@ -53,6 +53,24 @@ void out_write(std::string_view text) {
     out_write_plain("\r\n");
     p = lf + 1;
   }
+}
+
+void out_write_line(std::string_view line) {
+  std::size_t size = line.size();
+  if (size == 0)
+    return;
+  if (size + 1 > out_capacity - out_used) {
+    out_write(line);
+    return;
+  }
+  // One copy, then the newline widened in place.
+  char* at = out_buffer + out_used;
+  std::memcpy(at, line.data(), size);
+  if (at[size - 1] == '\n') {
+    at[size - 1] = '\r';
+    at[size++] = '\n';
+  }
+  out_used += size;
 }
 
 void out_write_number(std::int64_t value) {

@@ -15,6 +15,10 @@ void out_write(std::string_view text);
 /// Appends a text that holds no "\n", as it stands.
 void out_write_plain(std::string_view text);
 
+/// Appends a line as read, whose only "\n" can be its last character: that
+/// one goes out as CR LF.
+void out_write_line(std::string_view line);
+
 /// Appends `value` in plain decimal.
 void out_write_number(std::int64_t value);
 

@@ -39,15 +39,8 @@ std::unordered_map<std::string, short> last_sign;
 char keyword_storage[nl::line_capacity];
 char number_storage[nl::line_capacity];
 
-void write_line(std::string_view line) {
-  // A piece holds a newline only as its last character.
-  if (!line.empty() && line.back() == '\n') {
-    nl::out_write_plain(line.substr(0, line.size() - 1));
-    nl::out_write_plain("\r\n");
-  } else {
-    nl::out_write_plain(line);
-  }
-}
+// A piece holds a newline only as its last character.
+void write_line(std::string_view line) { nl::out_write_line(line); }
 
 void set_key(bool with_net) {
   current_key.assign(zone_number);
