@@ -102,17 +102,26 @@ void init_stats() {
   zone_open = region_open = host_open = hub_open = false;
 }
 
+// By the first field, read in place: a keyword is a whole field, so it is
+// followed by a comma or by the end of the line. Most lines are nodes that
+// begin with their comma and need one look.
 short classify_line() {
-  nl::next_field(&field_buf, line.data(), line.data() + line.size(), ',');
-  std::string_view keyword = field_buf.view();
-  if (keyword == "Zone") return zone_line;
-  if (keyword == "Region") return region_line;
-  if (keyword == "Host") return host_line;
-  if (keyword == "Hub") return hub_line;
-  if (keyword == "Pvt") return pvt_node;
-  if (keyword == "Hold") return hold_node;
-  if (keyword == "Down") return down_node;
-  return normal_node;
+  auto keyword_is = [](std::string_view keyword) {
+    return line.starts_with(keyword) && (line.size() == keyword.size() || line[keyword.size()] == ',');
+  };
+  if (line.empty())
+    return normal_node;
+  switch (line[0]) {
+  case 'Z': return keyword_is("Zone") ? zone_line : normal_node;
+  case 'R': return keyword_is("Region") ? region_line : normal_node;
+  case 'H':
+    if (keyword_is("Host")) return host_line;
+    if (keyword_is("Hub")) return hub_line;
+    return keyword_is("Hold") ? hold_node : normal_node;
+  case 'P': return keyword_is("Pvt") ? pvt_node : normal_node;
+  case 'D': return keyword_is("Down") ? down_node : normal_node;
+  default: return normal_node;
+  }
 }
 
 void stats_main(int argc, char** argv) {
