@@ -8,8 +8,8 @@
 // selector file, the selector file, and the nodelist. An argument "@" names
 // the selector file.
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,24 +30,33 @@ std::string written(const std::string &piece) {
   return piece;
 }
 
-// True when `out` is the written form of some of `pieces`, in their order,
-// none used twice and no comment among them. The positions in `out` that
-// the pieces so far can reach are followed, since a piece may be written
-// the same as the start of another.
-bool is_cut_of(const std::string &out, const std::vector<std::string> &pieces) {
-  std::set<std::size_t> reached{0};
-  for (const std::string &piece : pieces) {
-    if (piece[0] == ';')
-      continue;
-    std::string form = written(piece);
-    std::vector<std::size_t> next;
-    for (std::size_t at : reached) {
-      if (out.compare(at, form.size(), form) == 0)
-        next.push_back(at + form.size());
-    }
-    reached.insert(next.begin(), next.end());
+// The output cut back into the pieces it was written from. A piece holds a
+// newline only as its last character, and no written piece begins with one
+// (a lone newline is written CR LF), so a written piece ends at the first LF
+// within its 1024 bytes; one with no LF there is a 1023-character piece of a
+// longer line, or the input's last piece.
+std::vector<std::string_view> written_pieces(std::string_view out) {
+  std::vector<std::string_view> pieces;
+  while (!out.empty()) {
+    std::size_t lf = out.substr(0, 1024).find('\n');
+    std::size_t size =
+        lf != std::string_view::npos ? lf + 1 : std::min<std::size_t>(out.size(), 1023);
+    pieces.push_back(out.substr(0, size));
+    out.remove_prefix(size);
   }
-  return reached.count(out.size()) != 0;
+  return pieces;
+}
+
+// True when `out` is the written form of some of `pieces`, in their order,
+// none used twice and no comment among them.
+bool is_cut_of(const std::string &out, const std::vector<std::string> &pieces) {
+  std::vector<std::string_view> cut = written_pieces(out);
+  std::size_t matched = 0;
+  for (const std::string &piece : pieces) {
+    if (matched < cut.size() && piece[0] != ';' && cut[matched] == written(piece))
+      ++matched;
+  }
+  return matched == cut.size();
 }
 
 bool is_argument(const std::string &argument) {

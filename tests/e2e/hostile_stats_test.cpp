@@ -119,13 +119,18 @@ TEST(HostileStats, LineOf100MegabytesInFixedMemory) {
   }
   RunOptions options;
   options.args = {"-Summary"};
+  // The same run on a short line first: the peak memory of a child counts
+  // what it shared with this process before it started the program.
+  options.input = "Zone,1\r\nZone,xxx\r\n,1\r\n";
+  RunResult small = run_program(SELDE_PATH, options);
   options.stdin_path = path;
   RunResult result = run_program(SELDE_PATH, options);
   EXPECT_EQ(result.out, summary(2, 1));
   EXPECT_EQ(result.err, banner + trailer);
   EXPECT_EQ(result.status, 0);
   if (result.peak_memory_kib != 0)
-    EXPECT_LT(result.peak_memory_kib, 64 * 1024) << "SELDE held the long line in memory";
+    EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
+        << "SELDE held the long line in memory";
 }
 
 // Random bytes, with and without Ctrl-Z among them: every line is counted
