@@ -24,7 +24,7 @@
 namespace {
 
 // A piece as the cut writes it: its newline as CR LF.
-std::string written(const std::string &piece) {
+std::string written(const std::string& piece) {
   if (!piece.empty() && piece.back() == '\n')
     return piece.substr(0, piece.size() - 1) + "\r\n";
   return piece;
@@ -49,17 +49,17 @@ std::vector<std::string_view> written_pieces(std::string_view out) {
 
 // True when `out` is the written form of some of `pieces`, in their order,
 // none used twice and no comment among them.
-bool is_cut_of(const std::string &out, const std::vector<std::string> &pieces) {
+bool is_cut_of(const std::string& out, const std::vector<std::string>& pieces) {
   std::vector<std::string_view> cut = written_pieces(out);
   std::size_t matched = 0;
-  for (const std::string &piece : pieces) {
+  for (const std::string& piece : pieces) {
     if (matched < cut.size() && piece[0] != ';' && cut[matched] == written(piece))
       ++matched;
   }
   return matched == cut.size();
 }
 
-bool is_argument(const std::string &argument) {
+bool is_argument(const std::string& argument) {
   // What the loop refuses ends the run through the usage text; that path is
   // tested on the real program.
   char first = argument.empty() ? '\0' : argument[0];
@@ -68,7 +68,7 @@ bool is_argument(const std::string &argument) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = false;
   if (!started) {
     fuzz::catch_standard_output();
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       arguments.push_back(argument);
     from = nul + 1;
   }
-  std::vector<char *> argv;
-  for (std::string &argument : arguments)
+  std::vector<char*> argv;
+  for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
 
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   nl::config_path.clear();
   cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
   cutter::prepare_selectors();
-  nl::LineReader &reader = fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::yes);
+  nl::LineReader& reader = fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::yes);
   cutter::cut_nodelist(reader);
   FUZZ_CHECK(!reader.failed());
   std::string out = fuzz::take_standard_output();

@@ -15,7 +15,7 @@ int named_fd = -1;
 int output_fd = -1;
 std::size_t read_chunk = 0;
 
-int new_memory_fd(const char *name) {
+int new_memory_fd(const char* name) {
   int fd = memfd_create(name, MFD_CLOEXEC);
   if (fd < 0)
     std::abort();
@@ -35,8 +35,8 @@ void write_whole(int fd, std::string_view bytes) {
 
 // The program code is linked with --wrap=read, so that its reads of the
 // input come here and can be cut short the way a pipe cuts them.
-extern "C" ssize_t __real_read(int fd, void *buffer, std::size_t count);
-extern "C" ssize_t __wrap_read(int fd, void *buffer, std::size_t count) {
+extern "C" ssize_t __real_read(int fd, void* buffer, std::size_t count);
+extern "C" ssize_t __wrap_read(int fd, void* buffer, std::size_t count) {
   if (fd == input_fd && read_chunk != 0 && count > read_chunk)
     count = read_chunk;
   return __real_read(fd, buffer, count);
@@ -44,14 +44,14 @@ extern "C" ssize_t __wrap_read(int fd, void *buffer, std::size_t count) {
 
 namespace fuzz {
 
-FuzzInput take_input(const std::uint8_t *data, std::size_t size) {
+FuzzInput take_input(const std::uint8_t* data, std::size_t size) {
   FuzzInput input;
   for (std::size_t i = 0; i < 2 && i < size; ++i)
     input.control[i] = data[i];
   std::size_t stretch = size > 2 ? data[2] : 0;
   std::size_t at = size > 3 ? data[3] : 0;
   std::size_t skip = size < 4 ? size : 4;
-  input.text.assign(reinterpret_cast<const char *>(data) + skip, size - skip);
+  input.text.assign(reinterpret_cast<const char*>(data) + skip, size - skip);
   if (stretch != 0 && !input.text.empty()) {
     at = at * input.text.size() / 256;
     std::size_t repeat = stretch < 200 ? stretch * 6 : (stretch - 199) * 1200;
@@ -72,10 +72,10 @@ platform::File memory_file(std::string_view bytes, unsigned char chunk) {
   return platform::File{input_fd};
 }
 
-nl::LineReader &memory_reader(std::string_view bytes, unsigned char chunk,
+nl::LineReader& memory_reader(std::string_view bytes, unsigned char chunk,
                               nl::KeepLineEnd keep_line_end) {
   alignas(nl::LineReader) static unsigned char storage[sizeof(nl::LineReader)];
-  static nl::LineReader *reader = nullptr;
+  static nl::LineReader* reader = nullptr;
   if (reader)
     reader->~LineReader();
   reader = new (storage) nl::LineReader(memory_file(bytes, chunk), keep_line_end);

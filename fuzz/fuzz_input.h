@@ -27,7 +27,7 @@ struct FuzzInput {
 /// short, around the length of one line; the last few values give runs
 /// longer than the reader's block of 64 KiB.
 /// Targets use the second control byte as the read chunk below.
-FuzzInput take_input(const std::uint8_t *data, std::size_t size);
+FuzzInput take_input(const std::uint8_t* data, std::size_t size);
 
 /// A file that holds `bytes`, open for reading from its start. Reads from it
 /// come back in chunks of at most 37 * `chunk` bytes when `chunk` is not 0,
@@ -37,7 +37,7 @@ platform::File memory_file(std::string_view bytes, unsigned char chunk = 0);
 /// A reader over a file that holds `bytes` (see memory_file). It lives in
 /// static storage, so that no run asks the allocator for its large block;
 /// it stays valid until the next call.
-nl::LineReader &memory_reader(std::string_view bytes, unsigned char chunk,
+nl::LineReader& memory_reader(std::string_view bytes, unsigned char chunk,
                               nl::KeepLineEnd keep_line_end);
 
 /// The path of a file that holds `bytes`, for code that opens files by name.

@@ -20,13 +20,13 @@ namespace {
 // against a plain split at the commas.
 void check_fields(std::string_view piece, nl::FieldBuffer field) {
   std::size_t capacity = field.capacity;
-  const char *position = piece.data();
-  const char *end = piece.data() + piece.size();
+  const char* position = piece.data();
+  const char* end = piece.data() + piece.size();
   std::size_t from = 0;
   for (;;) {
     std::size_t comma = piece.find(',', from);
     std::string_view whole = piece.substr(from, comma == piece.npos ? piece.npos : comma - from);
-    const char *next = nl::next_field(&field, position, end, ',');
+    const char* next = nl::next_field(&field, position, end, ',');
     FUZZ_CHECK(field.view() == whole.substr(0, capacity));
     FUZZ_CHECK(nl::next_field(nullptr, position, end, ',') == next);
     if (comma == piece.npos) {
@@ -43,13 +43,13 @@ void check_fields(std::string_view piece, nl::FieldBuffer field) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input = fuzz::take_input(data, size);
   bool keep = input.control[0] & 1;
   std::size_t capacity = input.control[0] >> 1;
   unsigned char chunk = input.control[1];
 
-  nl::LineReader &reader =
+  nl::LineReader& reader =
       fuzz::memory_reader(input.text, chunk, keep ? nl::KeepLineEnd::yes : nl::KeepLineEnd::no);
   std::unique_ptr<char[]> storage(new char[capacity == 0 ? 1 : capacity]);
   nl::FieldBuffer field{storage.get(), capacity};

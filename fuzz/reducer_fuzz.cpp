@@ -16,7 +16,7 @@
 namespace {
 
 // The reduced form of one piece, from a plain split at the commas.
-std::string reduced_model(const std::string &piece) {
+std::string reduced_model(const std::string& piece) {
   if (!piece.empty() && piece[0] == ';')
     return piece;
   std::vector<std::string> fields;
@@ -33,7 +33,7 @@ std::string reduced_model(const std::string &piece) {
   return fields[0] + "," + fields[1] + ",-,-," + fields[4] + ",,,\n";
 }
 
-std::string with_crlf(const std::string &text) {
+std::string with_crlf(const std::string& text) {
   std::string result;
   for (char c : text) {
     if (c == '\n')
@@ -45,20 +45,20 @@ std::string with_crlf(const std::string &text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = false;
   if (!started) {
     fuzz::catch_standard_output();
     started = true;
   }
   fuzz::FuzzInput input = fuzz::take_input(data, size);
-  nl::LineReader &reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::yes);
+  nl::LineReader& reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::yes);
   reducer::reduce_nodelist(reader);
   FUZZ_CHECK(!reader.failed());
   std::string out = fuzz::take_standard_output();
 
   std::string expected;
-  for (const std::string &piece : fuzz::line_pieces(input.text))
+  for (const std::string& piece : fuzz::line_pieces(input.text))
     expected += reduced_model(piece);
   FUZZ_CHECK(out == with_crlf(expected));
   return 0;

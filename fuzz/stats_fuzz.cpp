@@ -39,7 +39,7 @@ std::int64_t value_of(std::string_view line, std::string_view label, std::string
 }
 
 // Checks the "Nodes" line at `at` against the four lines after it.
-void check_nodes(const std::vector<std::string_view> &lines, std::size_t at, std::size_t indent) {
+void check_nodes(const std::vector<std::string_view>& lines, std::size_t at, std::size_t indent) {
   FUZZ_CHECK(at + 4 < lines.size());
   auto part = [&](std::size_t i, std::string_view label, std::string_view close) {
     FUZZ_CHECK(lines[i].substr(0, indent).find_first_not_of(' ') == std::string_view::npos);
@@ -53,7 +53,7 @@ void check_nodes(const std::vector<std::string_view> &lines, std::size_t at, std
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = false;
   if (!started) {
     fuzz::catch_standard_output();
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   stats::depth = static_cast<short>(1 + input.control[0] % 5);
 
   stats::init_stats();
-  nl::LineReader &reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::no);
+  nl::LineReader& reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::no);
   stats::count_nodelist(reader);
   FUZZ_CHECK(!reader.failed());
   stats::finish_report();
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   // The same count, from the plain line model.
   std::int64_t zones = 0, regions = 0, hosts = 0, hubs = 0, pvt = 0, hold = 0, down = 0, normal = 0;
-  for (const std::string &line : fuzz::whole_lines(input.text)) {
+  for (const std::string& line : fuzz::whole_lines(input.text)) {
     if (!line.empty() && line[0] == ';')
       continue;
     std::string_view keyword = fuzz::first_field(line);

@@ -28,10 +28,10 @@ const std::string banner =
          "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = "\bdone!\r\n";
 
-std::string echo(const std::string &listed) { return crlf("\nLooking for " + listed + "...\n"); }
+std::string echo(const std::string& listed) { return crlf("\nLooking for " + listed + "...\n"); }
 
-RunResult cut(const TempDir &dir, std::vector<std::string> args,
-              const std::string &stdout_path = {}) {
+RunResult cut(const TempDir& dir, std::vector<std::string> args,
+              const std::string& stdout_path = {}) {
   RunOptions options;
   options.args = std::move(args);
   options.env = {{"NL", dir.path()}};
@@ -39,7 +39,7 @@ RunResult cut(const TempDir &dir, std::vector<std::string> args,
   return run_program(KRUNE_PATH, options);
 }
 
-RunResult cut_text(const std::string &nodelist, std::vector<std::string> args) {
+RunResult cut_text(const std::string& nodelist, std::vector<std::string> args) {
   TempDir dir;
   write_file(dir.file("nodelist.001"), nodelist);
   return cut(dir, std::move(args));
@@ -58,7 +58,7 @@ TEST(HostileCutter, OddBytesAndLineLimits) {
     std::string input;
     std::vector<std::string> args;
     std::string expected;
-    const char *why;
+    const char* why;
   } cases[] = {
       {zone1 + ",1," + odd + "\r\n" + zone2,
        {"-Q", "+1:"},
@@ -107,7 +107,7 @@ TEST(HostileCutter, OddBytesAndLineLimits) {
       {zone1 + "\x1a,1\r\n\x1a", {"-Q", "+1:"}, zone1, "two Ctrl-Z apart"},
       {"", {"-Q", "+1:"}, "", "an empty file"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     RunResult result = cut_text(c.input, c.args);
     EXPECT_EQ(result.out, c.expected);
@@ -156,7 +156,7 @@ TEST(HostileCutter, LineOf100MegabytesInPieces) {
 TEST(HostileCutter, BinaryGarbage) {
   std::mt19937 random(20260103);
   std::string garbage(1 << 20, '\0');
-  for (char &c : garbage) {
+  for (char& c : garbage) {
     c = static_cast<char>(random());
     if (c == '\x1a')
       c = '\n';

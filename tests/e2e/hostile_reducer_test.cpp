@@ -26,14 +26,14 @@ const std::string banner =
          "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = crlf("\ndone!\n");
 
-RunResult reduce(const TempDir &dir, const std::string &stdout_path = {}) {
+RunResult reduce(const TempDir& dir, const std::string& stdout_path = {}) {
   RunOptions options;
   options.env = {{"NL", dir.path()}};
   options.stdout_path = stdout_path;
   return run_program(VARPO_PATH, options);
 }
 
-RunResult reduce_text(const std::string &nodelist) {
+RunResult reduce_text(const std::string& nodelist) {
   TempDir dir;
   write_file(dir.file("nodelist.001"), nodelist);
   return reduce(dir);
@@ -81,7 +81,7 @@ TEST(HostileReducer, OddBytesAndLineLimits) {
   const struct {
     std::string input;
     std::string expected;
-    const char *why;
+    const char* why;
   } cases[] = {
       {"Zone," + odd + ",Sys" + odd + ",Loc," + odd + "Op" + odd + ",Ph\r\n",
        "Zone," + odd + ",-,-," + odd + "Op" + odd + ",,,\r\n",
@@ -101,7 +101,7 @@ TEST(HostileReducer, OddBytesAndLineLimits) {
       {",1,S,L,Op,\r\n\x1a,2,S,L,Op,\r\n\x1a", crlf(",1,-,-,Op,,,\n"), "two Ctrl-Z apart"},
       {"", "", "an empty file"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     RunResult result = reduce_text(c.input);
     EXPECT_EQ(result.out, c.expected);
@@ -147,7 +147,7 @@ TEST(HostileReducer, BinaryGarbage) {
   for (bool with_ctrl_z : {false, true}) {
     SCOPED_TRACE(with_ctrl_z ? "with Ctrl-Z" : "without Ctrl-Z");
     std::string garbage(1 << 20, '\0');
-    for (char &c : garbage) {
+    for (char& c : garbage) {
       c = static_cast<char>(random());
       if (!with_ctrl_z && c == '\x1a')
         c = ',';

@@ -23,7 +23,7 @@ const std::string banner =
          "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = crlf("\ndone!\n");
 
-RunResult stats_of(const std::string &input, const char *depth = "-Zone") {
+RunResult stats_of(const std::string& input, const char* depth = "-Zone") {
   RunOptions options;
   options.args = {depth};
   options.input = input;
@@ -40,7 +40,7 @@ std::string summary(int zones, int normal) {
 
 // The -Zone report of one Zone line whose number field is `number`,
 // followed by `normal` ordinary nodes.
-std::string zone_report(const std::string &number, int normal) {
+std::string zone_report(const std::string& number, int normal) {
   return "    Zone: " + number + "\r\n" +
          crlf("        Region = 0\n        Host   = 0\n        Hub    = 0\n        Nodes  = " +
               std::to_string(normal) +
@@ -62,7 +62,7 @@ TEST(HostileStats, OddBytesAndLineLimits) {
   const struct {
     std::string input;
     std::string expected; // standard output at -Zone
-    const char *why;
+    const char* why;
   } cases[] = {
       {"Zone," + odd + ",Name\n" + odd + "\n", zone_report(odd, 1),
        "NUL and 8-bit bytes in the number field reach the heading whole"},
@@ -91,7 +91,7 @@ TEST(HostileStats, OddBytesAndLineLimits) {
       {"", summary(0, 0), "an empty file"},
       {"\r", summary(0, 1), "a lone CR is a line of its own"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     RunResult result = stats_of(c.input);
     EXPECT_EQ(result.out, c.expected);
@@ -140,7 +140,7 @@ TEST(HostileStats, BinaryGarbage) {
   for (bool with_ctrl_z : {false, true}) {
     SCOPED_TRACE(with_ctrl_z ? "with Ctrl-Z" : "without Ctrl-Z");
     std::string garbage(1 << 20, '\0');
-    for (char &c : garbage) {
+    for (char& c : garbage) {
       c = static_cast<char>(random());
       if (!with_ctrl_z && c == '\x1a')
         c = '\n';
