@@ -146,9 +146,10 @@ TEST(HostileCutter, LineOf100MegabytesInPieces) {
   EXPECT_EQ(out.substr(0, head.size()), head);
   EXPECT_EQ(out.find_first_not_of('x', head.size()), head.size() + line_size);
   EXPECT_EQ(out.substr(head.size() + line_size), expected_tail);
-  if (result.peak_memory_kib != 0)
+  if (result.peak_memory_kib != 0) {
     EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
         << "KRUNE held the long line in memory";
+  }
 }
 
 // Random bytes under a selected zone hold no header line, so every piece
@@ -189,8 +190,11 @@ TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
              "Zone,10001,D\r\n,4\r\nZone," +
                  zone_number + ",E\r\n,5\r\n");
   std::string many;
-  for (int i = 1; i <= 10000; ++i)
-    many += (i % 2 == 0 ? "-" : "+") + std::to_string(i) + ":\r\n";
+  for (int i = 1; i <= 10000; ++i) {
+    many += i % 2 == 0 ? '-' : '+';
+    many += std::to_string(i);
+    many += ":\r\n";
+  }
   many += "+5000:\r\n+10000:\r\n";
   write_file(dir.file("many.sel"), many);
   std::filesystem::create_directory(dir.file("folder.sel"));

@@ -137,9 +137,10 @@ TEST(HostileReducer, LineOf100MegabytesInPieces) {
     expected += ",,-,-,,,,\r\n";
   expected += crlf("\n,,-,-,,,,\n,1,-,-,Op,,,\n");
   EXPECT_TRUE(read_file(out_path) == expected) << "the reduced pieces differ";
-  if (result.peak_memory_kib != 0)
+  if (result.peak_memory_kib != 0) {
     EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
         << "VARPO held the long line in memory";
+  }
 }
 
 TEST(HostileReducer, BinaryGarbage) {

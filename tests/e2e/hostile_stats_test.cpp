@@ -128,9 +128,10 @@ TEST(HostileStats, LineOf100MegabytesInFixedMemory) {
   EXPECT_EQ(result.out, summary(2, 1));
   EXPECT_EQ(result.err, banner + trailer);
   EXPECT_EQ(result.status, 0);
-  if (result.peak_memory_kib != 0)
+  if (result.peak_memory_kib != 0) {
     EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
         << "SELDE held the long line in memory";
+  }
 }
 
 // Random bytes, with and without Ctrl-Z among them: every line is counted
