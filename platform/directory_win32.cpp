@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/dos_name.h"
+#include "platform/wide_path_win32.h"
 
 namespace platform {
 
@@ -19,12 +20,16 @@ std::string_view last_component(std::string_view path) {
 // files, no directories. The host also matches a pattern against the short
 // alias of a long name, so the long name itself is held to the 8.3 form and
 // to the pattern once more.
-bool listed(const WIN32_FIND_DATAA& entry, std::string_view name_pattern) {
+bool listed(const WIN32_FIND_DATAW& entry, std::string_view name_pattern, std::string* name) {
   constexpr DWORD passed_over =
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
-  std::string_view name(entry.cFileName);
-  return (entry.dwFileAttributes & passed_over) == 0 && is_dos_name(name) &&
-         matches_dos_pattern(name_pattern, name);
+  if (entry.dwFileAttributes & passed_over)
+    return false;
+  std::string narrow = narrow_name(entry.cFileName);
+  if (!is_dos_name(narrow) || !matches_dos_pattern(name_pattern, narrow))
+    return false;
+  *name = std::move(narrow);
+  return true;
 }
 
 }  // namespace
@@ -44,27 +49,23 @@ void DirectorySearch::close() {
 bool DirectorySearch::find_first(const char* pattern, std::string* name) {
   close();
   name_pattern_.assign(last_component(pattern));
-  WIN32_FIND_DATAA entry;
-  HANDLE handle = FindFirstFileA(pattern, &entry);
+  WIN32_FIND_DATAW entry;
+  HANDLE handle = FindFirstFileW(wide_path(pattern).c_str(), &entry);
   if (handle == INVALID_HANDLE_VALUE)
     return false;
   handle_ = handle;
-  if (listed(entry, name_pattern_)) {
-    name->assign(entry.cFileName);
+  if (listed(entry, name_pattern_, name))
     return true;
-  }
   return find_next(name);
 }
 
 bool DirectorySearch::find_next(std::string* name) {
   if (!handle_)
     return false;
-  WIN32_FIND_DATAA entry;
-  while (FindNextFileA(static_cast<HANDLE>(handle_), &entry)) {
-    if (listed(entry, name_pattern_)) {
-      name->assign(entry.cFileName);
+  WIN32_FIND_DATAW entry;
+  while (FindNextFileW(static_cast<HANDLE>(handle_), &entry)) {
+    if (listed(entry, name_pattern_, name))
       return true;
-    }
   }
   close();
   return false;

@@ -3,9 +3,11 @@
 
 #include "platform/directory.h"
 #include "platform/environment.h"
+#include "platform/stream.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <windows.h>
 
@@ -105,6 +107,35 @@ TEST(WindowsDirectory, PatternsWithEitherSeparator) {
     ASSERT_TRUE(search.find_first(pattern.c_str(), &name));
     EXPECT_EQ(name, "nodelist.123");
     EXPECT_FALSE(search.find_next(&name));
+  }
+}
+
+// Past the classic limit of 260 characters, in either separator.
+TEST(WindowsDirectory, PathsLongerThanTheClassicLimit) {
+  TempDir dir;
+  std::string deep = dir.path();
+  for (int i = 0; i < 6; ++i)
+    deep += "\\" + std::string(60, static_cast<char>('a' + i));
+  std::filesystem::create_directories(deep);
+  testing_support::write_file(deep + "\\nodelist.123", "x");
+  ASSERT_GT(deep.size(), 370u);
+  std::string slashed = deep;
+  for (char& c : slashed) {
+    if (c == '\\')
+      c = '/';
+  }
+  for (const std::string& path : {deep, slashed}) {
+    SCOPED_TRACE(path);
+    platform::DirectorySearch search;
+    std::string name;
+    ASSERT_TRUE(search.find_first((path + "/nodelist.*").c_str(), &name));
+    EXPECT_EQ(name, "nodelist.123");
+    platform::File file;
+    ASSERT_TRUE(platform::open_for_reading((path + "\\NODELIST.123").c_str(), &file));
+    char byte;
+    EXPECT_EQ(platform::read_some(file, &byte, 1), 1);
+    platform::close_file(file);
+    EXPECT_FALSE(platform::open_for_reading(path.c_str(), &file)) << "a directory does not open";
   }
 }
 
