@@ -3,6 +3,8 @@
 #include <string>
 #include <windows.h>
 
+#include "platform/wide_path_win32.h"
+
 namespace platform {
 
 // The module file of the process, whatever name or path it was started under,
@@ -23,7 +25,7 @@ bool open_own_program(File* file) {
       return false;
     name.resize(name.size() * 2);
   }
-  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE handle = CreateFileW(long_path(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return false;

@@ -9,15 +9,11 @@
 
 namespace platform {
 
-inline std::wstring wide_path(const char* path) {
-  int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  if (n <= 0)
-    return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), n);
-  wide.resize(static_cast<std::size_t>(n - 1));
+/// `wide` as it stands, or whole behind the prefix when it is long.
+inline std::wstring long_path(std::wstring wide) {
   // Room left for a name of 8.3 form, as the host leaves for directories.
-  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0)
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0 ||
+      wide.rfind(L"\\\\.\\", 0) == 0)
     return wide;
   // The prefix takes the path as it stands: no "/" and no "..", so the
   // full path, which has neither, goes behind it.
@@ -32,6 +28,17 @@ inline std::wstring wide_path(const char* path) {
   if (full.rfind(L"\\\\", 0) == 0)
     return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
+}
+
+/// `path`, in the host's code page, for the wide calls.
+inline std::wstring wide_path(const char* path) {
+  int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (n <= 0)
+    return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), n);
+  wide.resize(static_cast<std::size_t>(n - 1));
+  return long_path(std::move(wide));
 }
 
 /// A name the host gave in wide characters, in its code page.
