@@ -204,6 +204,30 @@ TEST(WindowsLocation, HiddenOnlyIsNotFound) {
   }
 }
 
+// A -C file that another process holds open without sharing cannot be read:
+// it is passed over as a missing one is, and NL gives the setting.
+TEST(WindowsLocation, ConfigurationFileHeldWithoutSharingIsPassedOver) {
+  TempDir from_nl, from_config;
+  put_nodelist(from_nl.file("nodelist.123"), "NL");
+  put_nodelist(from_config.file("nodelist.456"), "config");
+  const std::string config = from_config.file("nl.cfg");
+  write_file(config, from_config.path() + "\r\n");
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.name);
+    RunOptions options;
+    options.args = {"-C" + config};
+    options.args.insert(options.args.end(), tool.args.begin(), tool.args.end());
+    options.env = {{"NL", from_nl.path()}};
+    expect_read(tool, run_program(tool.path, options), "config");
+
+    HANDLE held = CreateFileA(config.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    expect_read(tool, run_program(tool.path, options), "NL");
+    CloseHandle(held);
+  }
+}
+
 // VARPO's base name: a long one finds nothing, since no 8.3 name can hold it.
 TEST(WindowsLocation, VarpoBaseNameOfMoreThanEightCharacters) {
   TempDir dir;
