@@ -104,25 +104,26 @@ bool LineReader::refill() {
 }
 
 bool LineReader::next(std::string_view* line) {
-  return keep_line_end_ == KeepLineEnd::yes ? next_piece(line) : next_whole(line);
+  return keep_line_end_ == KeepLineEnd::no ? next_whole(line) : next_piece(line);
 }
 
-// A piece ends after its newline or after `line_capacity` characters. The
-// window looks one byte further than that, since a CR before the LF does not
-// count.
+// A piece ends after its newline or after `line_capacity` characters.
 bool LineReader::next_piece(std::string_view* line) {
-  constexpr std::size_t window = line_capacity + 1;
-  while (static_cast<std::size_t>(end_ - pos_) < window && refill()) {
+  while (end_ - pos_ < piece_window && refill()) {
   }
   if (pos_ == end_)
     return false;
-  char* limit = end_ - pos_ > static_cast<std::ptrdiff_t>(window) ? pos_ + window : end_;
+  char* limit = end_ - pos_ > piece_window ? pos_ + piece_window : end_;
   char* start = pos_;
   if (char* lf = find_newline(start, limit)) {
     if (lf > start && lf[-1] == '\r') {
-      // Drop the CR: the newline takes its place.
-      lf[-1] = '\n';
-      *line = std::string_view(start, static_cast<std::size_t>(lf - start));
+      std::size_t size = static_cast<std::size_t>(lf - start);
+      // Drop the CR: the newline takes its place. As read, both stay.
+      if (keep_line_end_ == KeepLineEnd::yes)
+        lf[-1] = '\n';
+      else
+        ++size;
+      *line = std::string_view(start, size);
       pos_ = lf + 1;
       return true;
     }

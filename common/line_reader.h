@@ -23,6 +23,10 @@ enum class KeepLineEnd {
   /// A line arrives with its newline, in pieces of at most `line_capacity`
   /// characters, the newline counting among them.
   yes,
+  /// The pieces of `yes`, but a CR LF that ends a piece stays in place: the
+  /// piece is then one byte longer, and every piece is exactly the bytes of
+  /// the input it comes from.
+  as_read,
 };
 
 class LineReader {
@@ -38,8 +42,17 @@ public:
   /// True when reading stopped on an error of the host rather than at the end.
   bool failed() const { return failed_; }
 
+  /// True when the next call to next() leaves the block as it is, so that
+  /// views of earlier pieces stay valid through it; false in KeepLineEnd::no.
+  bool next_stays_in_block() const {
+    return keep_line_end_ != KeepLineEnd::no && (at_end_ || end_ - pos_ >= piece_window);
+  }
+
 private:
   static constexpr std::size_t block_size = 64 * 1024;
+  // What a piece is looked for in: one byte more than its most characters,
+  // since a CR before the LF does not count.
+  static constexpr auto piece_window = static_cast<std::ptrdiff_t>(line_capacity + 1);
 
   bool next_piece(std::string_view* line);
   bool next_whole(std::string_view* line);

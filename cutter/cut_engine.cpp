@@ -38,9 +38,51 @@ std::unordered_map<std::string, short> last_sign;
 
 char keyword_storage[nl::line_capacity];
 char number_storage[nl::line_capacity];
+char header_storage[nl::line_capacity];
 
-// A piece holds a newline only as its last character.
-void write_line(std::string_view line) { nl::out_write_line(line); }
+// Selected pieces that ended in CR LF and lie one after the other in the
+// reader's block: their output is their input, so the run goes out in one
+// copy when it breaks. Most of a whole-list cut is such runs.
+const char* run_begin = nullptr;
+const char* run_end = nullptr;
+
+void write_run() {
+  if (run_end != run_begin)
+    nl::out_write_plain(std::string_view(run_begin, static_cast<std::size_t>(run_end - run_begin)));
+  run_begin = run_end = nullptr;
+}
+
+bool ends_in_crlf(std::string_view line) { return line.ends_with("\r\n"); }
+
+// A piece as read, which holds a line end only at its end.
+void write_line(std::string_view line) {
+  if (ends_in_crlf(line)) {
+    if (line.data() != run_end) {
+      write_run();
+      run_begin = line.data();
+    }
+    run_end = line.data() + line.size();
+    return;
+  }
+  write_run();
+  nl::out_write_line(line);
+}
+
+// A saved line, which ends in a newline alone or in nothing.
+void write_saved(std::string_view line) {
+  write_run();
+  nl::out_write_line(line);
+}
+
+// A header piece with its CR LF as a newline alone, as the header logic
+// takes it.
+std::string_view without_cr(std::string_view line) {
+  if (!ends_in_crlf(line))
+    return line;
+  std::memcpy(header_storage, line.data(), line.size() - 2);
+  header_storage[line.size() - 2] = '\n';
+  return std::string_view(header_storage, line.size() - 1);
+}
 
 void set_key(bool with_net) {
   current_key.assign(zone_number);
@@ -69,6 +111,7 @@ void reset_cut() {
   at_zone = at_region = at_host = false;
   zone_sign = region_sign = host_sign = 0;
   last_sign.clear();
+  run_begin = run_end = nullptr;
 }
 
 bool is_selected() {
@@ -93,6 +136,9 @@ void apply_header(std::string_view line) {
   nl::FieldBuffer number{number_storage, sizeof number_storage};
   const char* end = line.data() + line.size();
   const char* rest = nl::next_field(&keyword, line.data(), end, ',');
+  // Most lines here are Hub and Hold entries: their number is never needed.
+  if (keyword.view() != "Zone" && keyword.view() != "Region" && keyword.view() != "Host")
+    return;
   nl::next_field(&number, rest, end, ',');
 
   if (keyword.view() == "Zone") {
@@ -126,29 +172,34 @@ void apply_header(std::string_view line) {
 void cut_nodelist(nl::LineReader& reader) {
   const bool several_selectors = selectors.size() >= 2;
   std::string_view line;
-  while (reader.next(&line)) {
+  for (;;) {
+    // A run points into the reader's block: out before the block moves.
+    if (!reader.next_stays_in_block())
+      write_run();
+    if (!reader.next(&line))
+      break;
     char first = line[0];
     bool header = first == 'Z' || first == 'R' || first == 'H';
     if (header) {
       if (several_selectors || !is_selected()) {
-        apply_header(line);
+        apply_header(without_cr(line));
       } else {
-        apply_header(line);
+        apply_header(without_cr(line));
         // With a single selector nothing is selected after its area ends.
         if (!is_selected())
-          return;
+          break;
       }
     }
     if (first == ';' || !is_selected())
       continue;
     if (first == 'R' || first == 'H') {
       if (!zone_printed) {
-        write_line(zone_line.view());
+        write_saved(zone_line.view());
         zone_printed = true;
       }
     }
     if (first == 'H' && !region_printed) {
-      write_line(region_line.view());
+      write_saved(region_line.view());
       region_printed = true;
     }
     if (first == 'Z')
@@ -157,6 +208,7 @@ void cut_nodelist(nl::LineReader& reader) {
       region_printed = true;
     write_line(line);
   }
+  write_run();
 }
 
 }  // namespace cutter

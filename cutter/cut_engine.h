@@ -15,11 +15,13 @@ void prepare_selectors();
 /// that one process can cut more than once.
 void reset_cut();
 
-/// Reads `reader` to its end (or to the early stop) and writes the cut.
+/// Reads `reader` (KeepLineEnd::as_read) to its end, or to the early stop,
+/// and writes the cut.
 void cut_nodelist(nl::LineReader& reader);
 
-/// Examines a line that begins with "Z", "R" or "H"; a Zone, Region or Host
-/// line moves the level, sets the signs and applies the selectors.
+/// Examines a line (its newline alone, as KeepLineEnd::yes reads it) that
+/// begins with "Z", "R" or "H"; a Zone, Region or Host line moves the level,
+/// sets the signs and applies the selectors.
 void apply_header(std::string_view line);
 
 /// Applies the selector list to the current key at the current level.

@@ -32,7 +32,7 @@ void cutter_main(int argc, char** argv) {
   nl::open_nodelist();
 
   prepare_selectors();
-  static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
+  static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);
   cut_nodelist(reader);
   if (reader.failed())
     nl::input_error_exit(nl::nodelist_name);

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nl::config_path.clear();
   cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
   cutter::prepare_selectors();
-  nl::LineReader& reader = fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::yes);
+  nl::LineReader& reader = fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::as_read);
   cutter::cut_nodelist(reader);
   FUZZ_CHECK(!reader.failed());
   std::string out = fuzz::take_standard_output();

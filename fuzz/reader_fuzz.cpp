@@ -46,24 +46,47 @@ void check_fields(std::string_view piece, nl::FieldBuffer field) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input = fuzz::take_input(data, size);
   bool keep = input.control[0] & 1;
-  std::size_t capacity = input.control[0] >> 1;
+  // Every other run that keeps the line end reads as_read.
+  bool as_read = keep && (input.control[0] & 2);
+  std::size_t capacity = input.control[0] >> 2;
   unsigned char chunk = input.control[1];
 
-  nl::LineReader& reader =
-      fuzz::memory_reader(input.text, chunk, keep ? nl::KeepLineEnd::yes : nl::KeepLineEnd::no);
+  nl::LineReader& reader = fuzz::memory_reader(
+      input.text, chunk,
+      as_read ? nl::KeepLineEnd::as_read : keep ? nl::KeepLineEnd::yes : nl::KeepLineEnd::no);
   std::unique_ptr<char[]> storage(new char[capacity == 0 ? 1 : capacity]);
   nl::FieldBuffer field{storage.get(), capacity};
   std::vector<std::string> lines;
   std::string joined;
+  std::string raw;
   std::string_view piece;
-  while (reader.next(&piece)) {
+  for (;;) {
+    // A view of the last piece survives a call that leaves the block alone.
+    bool stays = reader.next_stays_in_block();
+    std::string_view before = piece;
+    std::string copy(before);
+    if (!reader.next(&piece))
+      break;
+    if (stays)
+      FUZZ_CHECK(before == copy);
     check_fields(piece, field);
+    if (as_read) {
+      raw += piece;
+      // The dropped CR is given back: the piece is the yes piece plus it.
+      if (piece.ends_with("\r\n")) {
+        lines.push_back(std::string(piece.substr(0, piece.size() - 2)) + "\n");
+        joined += lines.back();
+        continue;
+      }
+    }
     lines.emplace_back(piece);
     joined += piece;
   }
   FUZZ_CHECK(!reader.failed());
   // Once at the end, the reader stays there.
   FUZZ_CHECK(!reader.next(&piece));
+  if (as_read)
+    FUZZ_CHECK(raw == input.text.substr(0, input.text.find('\x1a')));
   if (keep) {
     FUZZ_CHECK(joined == fuzz::as_read(input.text));
     FUZZ_CHECK(lines == fuzz::line_pieces(input.text));

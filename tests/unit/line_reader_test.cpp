@@ -88,10 +88,27 @@ struct Case {
   const char* why;
 };
 
+// KeepLineEnd::as_read gives the pieces of KeepLineEnd::yes, except that a
+// piece that ended in CR LF keeps its CR: together they are the input up to
+// its first Ctrl-Z, byte for byte.
+void check_as_read(const std::string& input, const Lines& pieces) {
+  Lines as_read = read_lines(input, KeepLineEnd::as_read);
+  std::string joined_bytes;
+  Lines without_cr;
+  for (const std::string& piece : as_read) {
+    joined_bytes += piece;
+    bool crlf = piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0;
+    without_cr.push_back(crlf ? piece.substr(0, piece.size() - 2) + "\n" : piece);
+  }
+  EXPECT_EQ(shown({joined_bytes}), shown({input.substr(0, input.find('\x1a'))})) << "as_read";
+  EXPECT_EQ(shown(without_cr), shown(pieces)) << "KeepLineEnd::as_read";
+}
+
 void check(const Case& c) {
   SCOPED_TRACE(c.why);
   EXPECT_EQ(shown(read_lines(c.input, KeepLineEnd::no)), shown(c.whole)) << "KeepLineEnd::no";
   EXPECT_EQ(shown(read_lines(c.input, KeepLineEnd::yes)), shown(c.pieces)) << "KeepLineEnd::yes";
+  check_as_read(c.input, c.pieces);
 }
 
 TEST(LineReader, DosText) {
