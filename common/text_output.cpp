@@ -73,8 +73,21 @@ void out_write_line(std::string_view line) {
   out_used += size;
 }
 
-void out_write_number(std::int64_t value) {
-  char digits[24];
+char* out_reserve(std::size_t size) {
+  if (size > out_capacity - out_used)
+    out_flush();
+  return out_buffer + out_used;
+}
+
+void out_commit(const char* end) { out_used = static_cast<std::size_t>(end - out_buffer); }
+
+char* put_decimal(char* at, std::int64_t value) {
+  // Most counts in a report are a single digit.
+  if (value >= 0 && value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  char digits[20];
   char* p = digits + sizeof digits;
   // Work in the negative range so that the smallest value prints too.
   bool negative = value < 0;
@@ -84,9 +97,13 @@ void out_write_number(std::int64_t value) {
     rest /= 10;
   } while (rest != 0);
   if (negative)
-    *--p = '-';
-  out_write_plain(std::string_view(p, static_cast<std::size_t>(digits + sizeof digits - p)));
+    *at++ = '-';
+  auto size = static_cast<std::size_t>(digits + sizeof digits - p);
+  std::memcpy(at, p, size);
+  return at + size;
 }
+
+void out_write_number(std::int64_t value) { out_commit(put_decimal(out_reserve(20), value)); }
 
 void out_flush() {
   if (out_used == 0)

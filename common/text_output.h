@@ -19,6 +19,18 @@ void out_write_plain(std::string_view text);
 /// one goes out as CR LF.
 void out_write_line(std::string_view line);
 
+/// Room for `size` bytes (at most 64 KiB) at the end of standard output,
+/// for a caller that builds its text in place, newlines already as CR LF;
+/// out_commit then takes what was written.
+char* out_reserve(std::size_t size);
+
+/// Ends a write begun with out_reserve: `end` is just past its last byte.
+void out_commit(const char* end);
+
+/// Writes `value` in plain decimal at `at` (room for 20 bytes), for text
+/// built in place; returns the end of the digits.
+char* put_decimal(char* at, std::int64_t value);
+
 /// Appends `value` in plain decimal.
 void out_write_number(std::int64_t value);
 

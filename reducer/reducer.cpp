@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/frame.h"
 #include "common/line_reader.h"
 #include "common/nodelist_location.h"
@@ -22,10 +26,6 @@ const nl::ToolTexts texts = {
     "\ndone!\n",
 };
 
-// The reduced line is built in a buffer of its own, not over the line: with
-// its fields held whole it can be longer than the line it comes from.
-char reduced_line[reduced_capacity];
-
 void take_argument(const char* argument) {
   if (argument[0] != '-')
     nl::usage_exit();
@@ -42,22 +42,27 @@ void take_argument(const char* argument) {
   }
 }
 
-// Appends `text` at `*at`.
-void put(char** at, std::string_view text) {
-  if (text.empty())
-    return;
-  std::memcpy(*at, text.data(), text.size());
-  *at += text.size();
-}
-
-// Finds the first `wanted` commas of [p, end), eight bytes at a time: fields
-// are short, and a library search per field costs more than the field.
-// Returns how many were found.
+// Finds the first `wanted` commas of [p, end), 16 bytes at a time where the
+// machine has SSE2 and then eight at a time: fields are short, and a
+// library search per field costs more than the field. Returns how many were
+// found.
 std::size_t find_commas(const char* p, const char* end, const char** commas,
                         std::size_t wanted) {
+  std::size_t found = 0;
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  while (found < wanted && end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+    while (hits && found < wanted) {
+      commas[found++] = p + std::countr_zero(hits);
+      hits &= hits - 1;
+    }
+    p += 16;
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101u;
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
-  std::size_t found = 0;
   if constexpr (std::endian::native == std::endian::little) {
     while (found < wanted && end - p >= 8) {
       std::uint64_t word;
@@ -79,44 +84,66 @@ std::size_t find_commas(const char* p, const char* end, const char** commas,
   return found;
 }
 
-// Appends [from, to) at `*at`, leaving room for the `reserve` bytes of the
-// format still to come.
-void put_field(char** at, char* reduced, std::size_t reserve, const char* from, const char* to) {
-  std::size_t room = reduced_capacity - reserve - static_cast<std::size_t>(*at - reduced);
-  std::size_t size = static_cast<std::size_t>(to - from);
-  put(at, std::string_view(from, size < room ? size : room));
+// Copies [from, to), a part of the line that ends at `end`, to `at` and
+// returns the end of the copy. While 16 bytes of the line are left it moves
+// 16 at a time, a fixed-size copy the compiler inlines, instead of a library
+// call per field; so it may write up to 15 bytes past the field.
+char* copy_field(char* at, const char* from, const char* to, const char* end) {
+  char* stop = at + (to - from);
+  while (from < to && end - from >= 16) {
+    std::memcpy(at, from, 16);
+    from += 16;
+    at += 16;
+  }
+  if (from < to)
+    std::memcpy(at, from, static_cast<std::size_t>(to - from));
+  return stop;
+}
+
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
 }  // namespace
 
-std::string_view reduce_line(std::string_view line, char* reduced) {
-  if (!line.empty() && line[0] == ';')
-    return line;
+char* reduce_line(std::string_view line, char* out) {
   const char* start = line.data();
   const char* end = start + line.size();
+  // The newline is set apart: it goes out as CR LF, after the field that
+  // holds it when that field is kept, or not at all.
+  bool newline = !line.empty() && line.back() == '\n';
+  const char* body_end = end - newline;
+  if (!line.empty() && line[0] == ';') {
+    out = copy_field(out, start, body_end, end);
+    return newline ? put(out, "\r\n") : out;
+  }
   // A field runs to its comma, or to the end of the line when the comma is
   // missing; a field the line does not have is empty. Nothing after the
   // fifth field is looked at.
   const char* commas[5];
-  std::size_t found = find_commas(start, end, commas, 5);
-  auto field_start = [&](std::size_t i) { return i == 0 ? start : i <= found ? commas[i - 1] + 1 : end; };
-  auto field_end = [&](std::size_t i) { return i < found ? commas[i] : end; };
-  char* at = reduced;
-  // The three fields are parts of the line, so together they are never
-  // longer than it; the room left for each only guards that.
-  put_field(&at, reduced, format_size, field_start(0), field_end(0));  // keyword
-  put(&at, ",");
-  put_field(&at, reduced, format_size - 1, field_start(1), field_end(1));  // number
-  put(&at, ",-,-,");
-  put_field(&at, reduced, 4, field_start(4), field_end(4));  // sysop name
-  put(&at, ",,,\n");
-  return std::string_view(reduced, static_cast<std::size_t>(at - reduced));
+  std::size_t found = find_commas(start, body_end, commas, 5);
+  auto field_start = [&](std::size_t i) { return i == 0 ? start : i <= found ? commas[i - 1] + 1 : body_end; };
+  auto field_end = [&](std::size_t i) { return i < found ? commas[i] : body_end; };
+  // The field that runs to the end of the line, if any, holds its newline.
+  auto line_end_of = [&](char* at, std::size_t i) {
+    return newline && i == found ? put(at, "\r\n") : at;
+  };
+  char* at = copy_field(out, field_start(0), field_end(0), end);  // keyword
+  at = line_end_of(at, 0);
+  at = put(at, ",");
+  at = copy_field(at, field_start(1), field_end(1), end);  // number
+  at = line_end_of(at, 1);
+  at = put(at, ",-,-,");
+  at = copy_field(at, field_start(4), field_end(4), end);  // sysop name
+  at = line_end_of(at, 4);
+  return put(at, ",,,\r\n");
 }
 
 void reduce_nodelist(nl::LineReader& reader) {
   std::string_view line;
   while (reader.next(&line))
-    nl::out_write(reduce_line(line, reduced_line));
+    nl::out_commit(reduce_line(line, nl::out_reserve(reduced_room)));
 }
 
 void reducer_main(int argc, char** argv) {

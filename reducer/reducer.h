@@ -13,15 +13,17 @@ namespace reducer {
 /// after the keyword, ",-,-," after the number, ",,," and the newline after
 /// the sysop.
 inline constexpr std::size_t format_size = sizeof ",,-,-,,,,\n" - 1;
-/// Room for the reduced form of any line: its three fields are never longer
-/// together than the line they come from.
-inline constexpr std::size_t reduced_capacity = nl::line_capacity + format_size;
+/// Room for the output of any line: its three fields are never longer
+/// together than the line they come from; two newlines, the format's and the
+/// line's own, gain a CR each; and a field may be moved 16 bytes at a time,
+/// up to 15 bytes beyond its end.
+inline constexpr std::size_t reduced_room = nl::line_capacity + format_size + 2 + 15;
 
-/// The text written for `line` (one line as read, its newline included when
-/// it has one): a comment line as it stands, any other as
-/// "keyword,number,-,-,sysop,,,\n", built in `reduced` (reduced_capacity
-/// bytes). The result lives in `line` or in `reduced`.
-std::string_view reduce_line(std::string_view line, char* reduced);
+/// Writes at `out` (reduced_room bytes) what goes out for `line`, one line
+/// as read, its newline included when it has one: a comment line as it
+/// stands, any other as "keyword,number,-,-,sysop,,,\n"; every newline as
+/// CR LF. Returns the end of what was written.
+char* reduce_line(std::string_view line, char* out);
 
 /// The line loop: writes the reduced form of every piece `reader` brings.
 void reduce_nodelist(nl::LineReader& reader);

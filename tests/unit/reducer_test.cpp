@@ -8,9 +8,19 @@
 
 namespace {
 
+// What reduce_line writes for `line`, each CR LF shown as the newline it
+// stands for; a newline without its CR fails the test.
 std::string reduce(const std::string& line) {
-  std::string reduced(reducer::reduced_capacity, '\0');
-  return std::string(reducer::reduce_line(line, reduced.data()));
+  std::string out(reducer::reduced_room, '\0');
+  out.resize(static_cast<std::size_t>(reducer::reduce_line(line, out.data()) - out.data()));
+  std::string shown;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')
+      continue;
+    EXPECT_TRUE(out[i] != '\n' || (i > 0 && out[i - 1] == '\r')) << "a bare LF at " << i;
+    shown += out[i];
+  }
+  return shown;
 }
 
 TEST(ReduceLine, KeepsKeywordNumberAndSysop) {
