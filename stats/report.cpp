@@ -2,6 +2,8 @@
 // its heading when its keyword line is read and its block of subtotals when
 // it ends, four blanks deeper than the level above it.
 
+#include <cstring>
+
 #include "common/next_field.h"
 #include "common/text_output.h"
 #include "stats/statistics.h"
@@ -15,13 +17,26 @@ namespace {
 // The deepest depth at which each level is still shown.
 constexpr short zone_shown = 4, region_shown = 3, host_shown = 2, hub_shown = 1;
 
+char* put(char* at, std::string_view text) {
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (text.empty())
+    return at;
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// One line built in place in the output buffer: the report is tens of
+// megabytes of these, and a call per part cost more than the parts.
 void print_line(std::string_view indent, std::string_view label, std::int64_t value,
                 std::string_view close = {}) {
-  nl::out_write_plain(indent);
-  nl::out_write_plain(label);
-  nl::out_write_number(value);
-  nl::out_write_plain(close);
-  nl::out_write_plain("\r\n");
+  // The deepest indent, a label, the longest number, ")" and CR LF.
+  constexpr std::size_t room = 20 + 9 + 20 + 1 + 2;
+  char* at = nl::out_reserve(room);
+  at = put(at, indent);
+  at = put(at, label);
+  at = nl::put_decimal(at, value);
+  at = put(at, close);
+  nl::out_commit(put(at, "\r\n"));
 }
 
 void print_heading(short shown_to, std::string_view prefix) {
@@ -30,9 +45,10 @@ void print_heading(short shown_to, std::string_view prefix) {
   const char* end = line.data() + line.size();
   const char* number = nl::next_field(nullptr, line.data(), end, ',');
   nl::next_field(&field_buf, number, end, ',');
-  nl::out_write_plain(prefix);
-  nl::out_write_plain(field_buf.view());
-  nl::out_write_plain("\r\n");
+  char* at = nl::out_reserve(prefix.size() + field_buf.capacity + 2);
+  at = put(at, prefix);
+  at = put(at, field_buf.view());
+  nl::out_commit(put(at, "\r\n"));
 }
 
 // The lines every block and the summary end with: Nodes and its four kinds.
