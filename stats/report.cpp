@@ -26,16 +26,22 @@ char* put(char* at, std::string_view text) {
 }
 
 // One line built in place in the output buffer: the report is tens of
-// megabytes of these, and a call per part cost more than the parts.
-void print_line(std::string_view indent, std::string_view label, std::int64_t value,
-                std::string_view close = {}) {
+// megabytes of these, and a call per part cost more than the parts. Every
+// label is nine characters and the indent is blanks, so both go as copies
+// of a size the compiler knows: the deepest indent's 20 blanks, the label
+// then written over those not wanted.
+template <std::size_t close_size = 1>
+void print_line(std::string_view indent, const char (&label)[10], std::int64_t value,
+                const char (&close)[close_size] = "") {
   // The deepest indent, a label, the longest number, ")" and CR LF.
   constexpr std::size_t room = 20 + 9 + 20 + 1 + 2;
   char* at = nl::out_reserve(room);
-  at = put(at, indent);
-  at = put(at, label);
-  at = nl::put_decimal(at, value);
-  at = put(at, close);
+  std::memset(at, ' ', 20);
+  at += indent.size();
+  std::memcpy(at, label, 9);
+  at = nl::put_decimal(at + 9, value);
+  std::memcpy(at, close, close_size - 1);
+  at += close_size - 1;
   nl::out_commit(put(at, "\r\n"));
 }
 
