@@ -7,6 +7,15 @@
 # perhaps stripped) it; cmake --install and CPack run these rules in order.
 include(GNUInstallDirs)
 
+# A clang build picks llvm-strip, which (at version 14) refuses the
+# statically linked programs that GNU ld writes; binutils' strip takes them.
+if(CMAKE_STRIP MATCHES "llvm-strip" AND NOT CMAKE_CROSSCOMPILING)
+  find_program(NL_GNU_STRIP NAMES strip)
+  if(NL_GNU_STRIP)
+    set(CMAKE_STRIP ${NL_GNU_STRIP} CACHE FILEPATH "Strip tool" FORCE)
+  endif()
+endif()
+
 set(NL_INSTALLED_TOOLS "")
 foreach(tool KRUNE SELDE VARPO)
   if(TARGET ${tool})
