@@ -38,7 +38,6 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 field Maintainer | grep -q '<.*@.*>' || fail "Maintainer '$(field Maintainer)' has no address"
-field Depends | grep -q 'libc6' || fail "Depends '$(field Depends)' does not name libc6"
 [ -n "$(field Description)" ] || fail "no Description"
 
 # The contents: each program and its manual page, and no other program.
@@ -53,6 +52,10 @@ while read -r tool built; do
   grep -qx "./usr/share/man/man1/$tool.1" "$work/contents" || fail "no manual page for $tool"
   packaged=$work/root/usr/bin/$tool
   file "$packaged" | grep -q ', stripped' || fail "$tool is not stripped"
+  # A statically linked program needs no library; a dynamic one needs libc6.
+  if file "$packaged" | grep -q 'dynamically linked'; then
+    field Depends | grep -q 'libc6' || fail "Depends '$(field Depends)' does not name libc6"
+  fi
   for which in built packaged; do
     eval program=\$$which
     case $tool in
