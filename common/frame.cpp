@@ -6,7 +6,8 @@
 
 namespace nl {
 
-const char* const credit_text = "Free tools for the FidoNet nodelist, for every sysop who keeps one.";
+const char* const credit_text =
+    "Free tools for the FidoNet nodelist, for every sysop who keeps one.";
 
 short quiet = 0;
 
@@ -14,9 +15,7 @@ namespace {
 
 const ToolTexts* texts = nullptr;
 
-[[noreturn]] void finish(int status) {
-  platform::exit_process(status);
-}
+[[noreturn]] void finish(int status) { platform::exit_process(status); }
 
 }  // namespace
 

@@ -43,7 +43,8 @@ bool read_config_line(std::string* setting) {
     have_line = true;
     std::size_t size = static_cast<std::size_t>(n);
     const void* z = std::memchr(block, ctrl_z, size);
-    std::size_t text_size = z ? static_cast<std::size_t>(static_cast<const char*>(z) - block) : size;
+    std::size_t text_size =
+        z ? static_cast<std::size_t>(static_cast<const char*>(z) - block) : size;
     if (const void* lf = std::memchr(block, '\n', text_size)) {
       setting->append(block, static_cast<std::size_t>(static_cast<const char*>(lf) - block));
       // A CR just before the LF belongs to the line end.

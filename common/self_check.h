@@ -21,7 +21,8 @@ inline constexpr unsigned char stamp_marker[stamp_marker_size] = {
 /// `stamp_offset` + `stamp_marker_size`) counted as zero. Fed block by block.
 class StampChecksum {
 public:
-  explicit StampChecksum(std::uint64_t stamp_offset) : value_from_(stamp_offset + stamp_marker_size) {}
+  explicit StampChecksum(std::uint64_t stamp_offset)
+      : value_from_(stamp_offset + stamp_marker_size) {}
   void add(const unsigned char* data, std::size_t size);
   std::uint64_t finish();
 

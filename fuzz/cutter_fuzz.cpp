@@ -66,7 +66,7 @@ bool is_argument(const std::string& argument) {
   return first == '-' || first == '+' || first == '@' || (first >= '0' && first <= '9');
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = false;
@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nl::config_path.clear();
   cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
   cutter::prepare_selectors();
-  nl::LineReader& reader = fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::as_read);
+  nl::LineReader& reader =
+      fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::as_read);
   cutter::cut_nodelist(reader);
   FUZZ_CHECK(!reader.failed());
   std::string out = fuzz::take_standard_output();

@@ -31,7 +31,7 @@ void write_whole(int fd, std::string_view bytes) {
   }
 }
 
-} // namespace
+}  // namespace
 
 // The program code is linked with --wrap=read, so that its reads of the
 // input come here and can be cut short the way a pipe cuts them.
@@ -107,4 +107,4 @@ std::string take_standard_output() {
   return bytes;
 }
 
-} // namespace fuzz
+}  // namespace fuzz

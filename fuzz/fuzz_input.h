@@ -50,4 +50,4 @@ void catch_standard_output();
 /// buffer is flushed first).
 std::string take_standard_output();
 
-} // namespace fuzz
+}  // namespace fuzz

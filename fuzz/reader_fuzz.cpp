@@ -41,7 +41,7 @@ void check_fields(std::string_view piece, nl::FieldBuffer field) {
   }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input = fuzz::take_input(data, size);
@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t capacity = input.control[0] >> 2;
   unsigned char chunk = input.control[1];
 
-  nl::LineReader& reader = fuzz::memory_reader(
-      input.text, chunk,
-      as_read ? nl::KeepLineEnd::as_read : keep ? nl::KeepLineEnd::yes : nl::KeepLineEnd::no);
+  nl::LineReader& reader = fuzz::memory_reader(input.text, chunk,
+                                               as_read ? nl::KeepLineEnd::as_read
+                                               : keep  ? nl::KeepLineEnd::yes
+                                                       : nl::KeepLineEnd::no);
   std::unique_ptr<char[]> storage(new char[capacity == 0 ? 1 : capacity]);
   nl::FieldBuffer field{storage.get(), capacity};
   std::vector<std::string> lines;

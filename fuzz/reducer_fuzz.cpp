@@ -43,7 +43,7 @@ std::string with_crlf(const std::string& text) {
   return result;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = false;

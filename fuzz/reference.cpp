@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::size_t line_capacity = 1023;
 
-} // namespace
+}  // namespace
 
 std::string as_read(std::string_view text) {
   std::string result;
@@ -55,4 +55,4 @@ std::vector<std::string> line_pieces(std::string_view text) {
 
 std::string_view first_field(std::string_view line) { return line.substr(0, line.find(',')); }
 
-} // namespace fuzz
+}  // namespace fuzz

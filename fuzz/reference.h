@@ -29,4 +29,4 @@ std::vector<std::string> line_pieces(std::string_view text);
 /// The first field of a line: up to its first comma.
 std::string_view first_field(std::string_view line);
 
-} // namespace fuzz
+}  // namespace fuzz

@@ -51,7 +51,7 @@ void check_nodes(const std::vector<std::string_view>& lines, std::size_t at, std
   FUZZ_CHECK(nodes == kinds);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = false;

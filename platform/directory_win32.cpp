@@ -21,8 +21,8 @@ std::string_view last_component(std::string_view path) {
 // alias of a long name, so the long name itself is held to the 8.3 form and
 // to the pattern once more.
 bool listed(const WIN32_FIND_DATAW& entry, std::string_view name_pattern, std::string* name) {
-  constexpr DWORD passed_over =
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+  constexpr DWORD passed_over = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
   if (entry.dwFileAttributes & passed_over)
     return false;
   std::string narrow = narrow_name(entry.cFileName);

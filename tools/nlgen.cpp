@@ -49,30 +49,38 @@ private:
 };
 
 const std::string_view first_names[] = {
-    "Ada",   "Bram", "Cora", "Dirk", "Edda",  "Finn", "Greta", "Hal",  "Ines", "Joss",
-    "Kaja",  "Lars", "Mina", "Nils", "Olga",  "Piet", "Rosa",  "Sven", "Tilde", "Udo",
-    "Vera",  "Wim",  "Xena", "Yuri", "Zora",  "Arlo", "Bea",   "Cas",  "Dana", "Emil"};
+    "Ada",  "Bram", "Cora", "Dirk", "Edda", "Finn", "Greta", "Hal",  "Ines",  "Joss",
+    "Kaja", "Lars", "Mina", "Nils", "Olga", "Piet", "Rosa",  "Sven", "Tilde", "Udo",
+    "Vera", "Wim",  "Xena", "Yuri", "Zora", "Arlo", "Bea",   "Cas",  "Dana",  "Emil"};
 const std::string_view last_names[] = {
-    "Ashgrove",  "Brackwater", "Coldridge", "Dunmere",  "Elmscott",   "Fernhill",
-    "Gallowmoor", "Hollowell", "Ironfield", "Juniper",  "Kettleby",   "Larkspur",
-    "Marrowfield", "Nettlebed", "Oakhurst", "Pennywhistle", "Quarrow", "Rookham",
-    "Saltmarsh", "Thornbury",  "Underhill", "Vellacott", "Wexcombe",  "Yarrowdale"};
+    "Ashgrove",    "Brackwater", "Coldridge", "Dunmere",      "Elmscott", "Fernhill",
+    "Gallowmoor",  "Hollowell",  "Ironfield", "Juniper",      "Kettleby", "Larkspur",
+    "Marrowfield", "Nettlebed",  "Oakhurst",  "Pennywhistle", "Quarrow",  "Rookham",
+    "Saltmarsh",   "Thornbury",  "Underhill", "Vellacott",    "Wexcombe", "Yarrowdale"};
 const std::string_view system_words[] = {
-    "Lantern", "Harbor", "Attic",  "Beacon",   "Cellar", "Lighthouse", "Orchard", "Workshop",
-    "Tavern",  "Mill",   "Bridge", "Crossing", "Outpost", "Junction",  "Signal",  "Relay",
-    "Archive", "Den",    "Forge",  "Garden",   "Hearth", "Lodge",      "Meadow",  "Station"};
-const std::string_view system_kinds[] = {"BBS",  "Point",   "Board", "Net",    "Online",
+    "Lantern", "Harbor", "Attic",  "Beacon",   "Cellar",  "Lighthouse", "Orchard", "Workshop",
+    "Tavern",  "Mill",   "Bridge", "Crossing", "Outpost", "Junction",   "Signal",  "Relay",
+    "Archive", "Den",    "Forge",  "Garden",   "Hearth",  "Lodge",      "Meadow",  "Station"};
+const std::string_view system_kinds[] = {"BBS",  "Point",   "Board",  "Net",  "Online",
                                          "Link", "Systems", "Mailer", "Node", "Exchange"};
-const std::string_view towns[] = {
-    "Millbrook", "Stonebridge", "Ashford",   "Redcliff",  "Greywater", "Brookhaven",
-    "Eastmoor",  "Westfold",    "Northwick", "Southdale", "Fairhaven", "Oldcastle",
-    "Newmarsh",  "Highfield",   "Lowtown",   "Kingsbury", "Clearwell", "Windmere"};
+const std::string_view towns[] = {"Millbrook",  "Stonebridge", "Ashford",  "Redcliff",  "Greywater",
+                                  "Brookhaven", "Eastmoor",    "Westfold", "Northwick", "Southdale",
+                                  "Fairhaven",  "Oldcastle",   "Newmarsh", "Highfield", "Lowtown",
+                                  "Kingsbury",  "Clearwell",   "Windmere"};
 const std::string_view areas[] = {"NL", "ML", "FI", "SR", "EV", "WK", "OC", "PA"};
 const std::string_view speeds[] = {"300", "300", "300", "9600", "14400", "33600", "33600"};
-const std::string_view flag_sets[] = {
-    "CM,XA,IBN",        "XA,IBN",       "CM,IBN,INA:nodes.example.org", "XW,IBN",
-    "CM,XX,IBN,ITN",    "XA,V34,IBN",   "CM,XA,V32B,V42B",              "MO,IBN",
-    "CM,IBN,IVM,U,ENC", "XA",           "CM,XA,IBN:24555,ITN:60177",    "XX,IFC,IBN"};
+const std::string_view flag_sets[] = {"CM,XA,IBN",
+                                      "XA,IBN",
+                                      "CM,IBN,INA:nodes.example.org",
+                                      "XW,IBN",
+                                      "CM,XX,IBN,ITN",
+                                      "XA,V34,IBN",
+                                      "CM,XA,V32B,V42B",
+                                      "MO,IBN",
+                                      "CM,IBN,IVM,U,ENC",
+                                      "XA",
+                                      "CM,XA,IBN:24555,ITN:60177",
+                                      "XX,IFC,IBN"};
 
 struct Limit {
   enum Kind { lines, bytes, nodes } kind;

@@ -17,47 +17,47 @@ using testing_support::write_file;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nKRUNE - Nodelist Cutting ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string usage = crlf(
-    "\nusage: KRUNE <+|-><zone>:[<net>] [<+|-><zone>:[<net>] ...] [-Quiet] [> text]"
-    "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
+const std::string banner =
+    crlf("\nKRUNE - Nodelist Cutting ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string usage =
+    crlf("\nusage: KRUNE <+|-><zone>:[<net>] [<+|-><zone>:[<net>] ...] [-Quiet] [> text]"
+         "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
 const std::string trailer = "\bdone!\r\n";
 
 // Zone 2 holds a Hold node straight under its Zone line and Region 20 with
 // nets 333 and 334; zone 3 has a net straight after its Zone line; zone 2
 // comes back at the end as a second area with the same key.
 const std::vector<std::string> nodelist = {
-    ";A Test nodelist for the cutter",                      // 0
-    "Zone,1,Zone_One,Somewhere,Ann_Able,000-0000,9600,CM",  // 1
-    ",1,Direct_1,Somewhere,Ben_Best,000-0001,9600,",        // 2
-    "Region,10,Region_10,Somewhere,Cy_Cole,000-0002,9600,", // 3
-    "Host,100,Net_100,Somewhere,Di_Dorn,000-0003,9600,",    // 4
-    ",1,Node_100_1,Somewhere,Ed_Eyre,000-0004,9600,",       // 5
-    "Zone,2,Zone_Two,Elsewhere,Flo_Finn,000-0005,9600,CM",  // 6
-    "Hold,3,Held_2,Elsewhere,Gus_Gale,-Unpublished-,300,",  // 7
-    "Region,20,Region_20,Elsewhere,Hal_Hart,000-0006,9600,",// 8
-    ";S a comment inside Region 20",                        // 9
-    ",1,Node_R20,Elsewhere,Ida_Inch,000-0007,9600,",        // 10
-    "Host,333,Net_333,Elsewhere,Jo_Jank,000-0008,9600,",    // 11
-    "Hub,10,Hub_10,Elsewhere,Kit_Kemp,000-0009,9600,",      // 12
-    ",11,Node_333_11,Elsewhere,Lu_Lamb,000-0010,9600,",     // 13
-    "Hold,12,Node_333_12,Elsewhere,Mo_Mint,000-0011,300,",  // 14
-    "Pvt,13,Node_333_13,Elsewhere,Ned_Nye,-Unpublished-,9600,", // 15
-    "Down,14,Node_333_14,Elsewhere,Olga_Oak,000-0012,9600,",// 16
-    "Host,334,Net_334,Elsewhere,Pat_Pike,000-0013,9600,",   // 17
-    ",1,Node_334_1,Elsewhere,Quin_Quay,000-0014,9600,",     // 18
-    "Region,21,Region_21,Elsewhere,Rex_Rowe,000-0015,9600,",// 19
-    "Host,400,Net_400,Elsewhere,Sue_Sand,000-0016,9600,",   // 20
-    ",1,Node_400_1,Elsewhere,Ty_Toll,000-0017,9600,",       // 21
-    "Zone,3,Zone_Three,Faraway,Uma_Urn,000-0018,9600,CM",   // 22
-    "Host,35,Net_35,Faraway,Vic_Vane,000-0019,9600,",       // 23
-    ",1,Node_35_1,Faraway,Wes_Wynn,000-0020,9600,",         // 24
-    "Region,30,Region_30,Faraway,Xia_Xu,000-0021,9600,",    // 25
-    ",1,Node_R30,Faraway,Yul_York,000-0022,9600,",          // 26
-    "Zone,2,Zone_Two_Again,Elsewhere,Zed_Zane,000-0023,9600,CM", // 27
-    ",5,Node_2_Again,Elsewhere,Al_Ames,000-0024,9600,",     // 28
+    ";A Test nodelist for the cutter",                            // 0
+    "Zone,1,Zone_One,Somewhere,Ann_Able,000-0000,9600,CM",        // 1
+    ",1,Direct_1,Somewhere,Ben_Best,000-0001,9600,",              // 2
+    "Region,10,Region_10,Somewhere,Cy_Cole,000-0002,9600,",       // 3
+    "Host,100,Net_100,Somewhere,Di_Dorn,000-0003,9600,",          // 4
+    ",1,Node_100_1,Somewhere,Ed_Eyre,000-0004,9600,",             // 5
+    "Zone,2,Zone_Two,Elsewhere,Flo_Finn,000-0005,9600,CM",        // 6
+    "Hold,3,Held_2,Elsewhere,Gus_Gale,-Unpublished-,300,",        // 7
+    "Region,20,Region_20,Elsewhere,Hal_Hart,000-0006,9600,",      // 8
+    ";S a comment inside Region 20",                              // 9
+    ",1,Node_R20,Elsewhere,Ida_Inch,000-0007,9600,",              // 10
+    "Host,333,Net_333,Elsewhere,Jo_Jank,000-0008,9600,",          // 11
+    "Hub,10,Hub_10,Elsewhere,Kit_Kemp,000-0009,9600,",            // 12
+    ",11,Node_333_11,Elsewhere,Lu_Lamb,000-0010,9600,",           // 13
+    "Hold,12,Node_333_12,Elsewhere,Mo_Mint,000-0011,300,",        // 14
+    "Pvt,13,Node_333_13,Elsewhere,Ned_Nye,-Unpublished-,9600,",   // 15
+    "Down,14,Node_333_14,Elsewhere,Olga_Oak,000-0012,9600,",      // 16
+    "Host,334,Net_334,Elsewhere,Pat_Pike,000-0013,9600,",         // 17
+    ",1,Node_334_1,Elsewhere,Quin_Quay,000-0014,9600,",           // 18
+    "Region,21,Region_21,Elsewhere,Rex_Rowe,000-0015,9600,",      // 19
+    "Host,400,Net_400,Elsewhere,Sue_Sand,000-0016,9600,",         // 20
+    ",1,Node_400_1,Elsewhere,Ty_Toll,000-0017,9600,",             // 21
+    "Zone,3,Zone_Three,Faraway,Uma_Urn,000-0018,9600,CM",         // 22
+    "Host,35,Net_35,Faraway,Vic_Vane,000-0019,9600,",             // 23
+    ",1,Node_35_1,Faraway,Wes_Wynn,000-0020,9600,",               // 24
+    "Region,30,Region_30,Faraway,Xia_Xu,000-0021,9600,",          // 25
+    ",1,Node_R30,Faraway,Yul_York,000-0022,9600,",                // 26
+    "Zone,2,Zone_Two_Again,Elsewhere,Zed_Zane,000-0023,9600,CM",  // 27
+    ",5,Node_2_Again,Elsewhere,Al_Ames,000-0024,9600,",           // 28
 };
 
 std::string as_file(const std::vector<std::string>& lines) {
@@ -105,25 +105,30 @@ TEST(CutterCut, SelectsAreasWithTheirZoneAndRegionLines) {
     std::string out;
     const char* why;
   } cases[] = {
-      {{"+2:"}, picked(nodelist, {6, 7, 8}) + range(10, 21),
+      {{"+2:"},
+       picked(nodelist, {6, 7, 8}) + range(10, 21),
        "a zone to its end, comments left out; one selector stops at the next Zone"},
       {{"2:"}, picked(nodelist, {6, 7, 8}) + range(10, 21), "a bare key is an include"},
       {{"+2:20"}, picked(nodelist, {6, 8}) + range(10, 18), "a region under its Zone line"},
-      {{"+2:333"}, picked(nodelist, {6, 8}) + range(11, 16),
+      {{"+2:333"},
+       picked(nodelist, {6, 8}) + range(11, 16),
        "a net under its Zone and Region lines, Hub, Hold, Pvt and Down lines kept"},
-      {{"+2:", "-2:20"}, picked(nodelist, {6, 7, 19, 20, 21, 27, 28}),
+      {{"+2:", "-2:20"},
+       picked(nodelist, {6, 7, 19, 20, 21, 27, 28}),
        "a zone without one region, read to the end"},
-      {{"+2:", "-2:20", "+2:333"}, picked(nodelist, {6, 7, 8}) + range(11, 16) +
-       picked(nodelist, {19, 20, 21, 27, 28}),
+      {{"+2:", "-2:20", "+2:333"},
+       picked(nodelist, {6, 7, 8}) + range(11, 16) + picked(nodelist, {19, 20, 21, 27, 28}),
        "Region 20's line written once, ahead of the net selected inside it"},
       {{"+2:20", "-2:20"}, "", "the later exclude wins"},
       {{"-2:20", "+2:20"}, picked(nodelist, {6, 8}) + range(10, 18), "the later include wins"},
       {{"-2:"}, "", "a single exclude writes nothing"},
-      {{"+3:"}, picked(nodelist, {22}),
+      {{"+3:"},
+       picked(nodelist, {22}),
        "a net straight after its Zone line is not selected by the zone; the pass stops there"},
       {{"+3:35"}, range(22, 24), "a net straight after its Zone line, named itself"},
       {{"+3:30"}, picked(nodelist, {22, 25, 26}), "a region after a net of its zone"},
-      {{"+2:", "+9:"}, picked(nodelist, {6, 7, 8}) + range(10, 21) + range(27, 28),
+      {{"+2:", "+9:"},
+       picked(nodelist, {6, 7, 8}) + range(10, 21) + range(27, 28),
        "with two selectors the later area of the same key is written, up to the end"},
       {{"+02:"}, "", "numbers compare as text"},
       {{"+abc"}, "", "a key of any form is taken and never matches"},
@@ -196,21 +201,26 @@ TEST(CutterSelectors, OptionsSelectorsAndTheEcho) {
   } cases[] = {
       {{"-q", "+2:20"}, banner + trailer, picked(nodelist, {6, 8}) + range(10, 18), "-q"},
       {{"-Q", "+2:20"}, banner + trailer, picked(nodelist, {6, 8}) + range(10, 18), "-Q"},
-      {{"+2:20", "-quiet"}, banner + trailer, picked(nodelist, {6, 8}) + range(10, 18),
+      {{"+2:20", "-quiet"},
+       banner + trailer,
+       picked(nodelist, {6, 8}) + range(10, 18),
        "-quiet after a selector"},
       {{"-QUIET", "+2:20"}, banner + trailer, picked(nodelist, {6, 8}) + range(10, 18), "-QUIET"},
-      {{"+2:", "-2:20"}, banner + echo("+2: -2:20 ") + trailer,
-       picked(nodelist, {6, 7, 19, 20, 21, 27, 28}), "the echo lists every selector"},
+      {{"+2:", "-2:20"},
+       banner + echo("+2: -2:20 ") + trailer,
+       picked(nodelist, {6, 7, 19, 20, 21, 27, 28}),
+       "the echo lists every selector"},
       {{"-Q"}, banner + trailer, "", "options alone: nothing selected"},
       {{"-C"}, banner + echo("") + trailer, "", "an empty list echoes no selector"},
       {{"-", "+"}, banner + echo("- + ") + trailer, "", "lone signs give empty keys"},
-      {{"+2:20", "-2:20"}, banner + echo("+2:20 -2:20 ") + trailer, "",
+      {{"+2:20", "-2:20"},
+       banner + echo("+2:20 -2:20 ") + trailer,
+       "",
        "the same key twice is kept twice"},
       {{"x2:20"}, banner + usage, "", "a letter is no selector"},
       {{"/Q"}, banner + usage, "", "a slash is no option"},
       {{"+2:20", "x", "-Q"}, banner + usage, "", "the first bad argument ends the run"},
-      {{"-C", "nl.cfg", "+2:"}, banner + usage, "",
-       "the path must follow -C in the same argument"},
+      {{"-C", "nl.cfg", "+2:"}, banner + usage, "", "the path must follow -C in the same argument"},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -256,16 +266,15 @@ TEST(CutterSelectors, SelectorFiles) {
   NodelistDir list(as_file(nodelist));
   TempDir files;
   const std::string spliced = files.file("spliced.sel");
-  write_file(spliced,
-             "; remarks are passed over\r\n"
-             "+2:333\r\n"
-             "2:20\r\n"
-             "@other.sel\r\n"
-             "*3:\n"
-             "\r\n"
-             "-Q\r\n"
-             "+\n"
-             "+3:35");
+  write_file(spliced, "; remarks are passed over\r\n"
+                      "+2:333\r\n"
+                      "2:20\r\n"
+                      "@other.sel\r\n"
+                      "*3:\n"
+                      "\r\n"
+                      "-Q\r\n"
+                      "+\n"
+                      "+3:35");
   RunOptions options;
   options.env = {{"NL", list.dir.path()}};
   options.args = {"+1:", std::string("@").append(spliced), "-2:20",

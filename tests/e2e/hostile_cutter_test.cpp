@@ -223,4 +223,4 @@ TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   EXPECT_EQ(result.status, 0);
 }
 
-} // namespace
+}  // namespace

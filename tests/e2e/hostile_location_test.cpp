@@ -28,7 +28,7 @@ const std::string nodelist = "Zone,1,Z,Here,Op,0,9600,\r\n,1,System,Place,Sysop,
 struct Tool {
   const char* name;
   std::string path;
-  std::string product; // what the tool writes for `nodelist` (KRUNE selecting +1:)
+  std::string product;  // what the tool writes for `nodelist` (KRUNE selecting +1:)
 };
 
 std::vector<Tool> tools() {
@@ -150,4 +150,4 @@ TEST(HostileLocation, UnreadableConfigurationFile) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -160,4 +160,4 @@ TEST(HostileReducer, BinaryGarbage) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -61,7 +61,7 @@ TEST(HostileStats, OddBytesAndLineLimits) {
   const std::string x1018(1018, 'x');
   const struct {
     std::string input;
-    std::string expected; // standard output at -Zone
+    std::string expected;  // standard output at -Zone
     const char* why;
   } cases[] = {
       {"Zone," + odd + ",Name\n" + odd + "\n", zone_report(odd, 1),
@@ -165,4 +165,4 @@ TEST(HostileStats, BinaryGarbage) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -15,23 +15,23 @@ using testing_support::RunOptions;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nSELDE - Nodelist Statistics ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string usage = crlf(
-    "\nusage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]"
-    "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
+const std::string banner =
+    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string usage =
+    crlf("\nusage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]"
+         "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
 const std::string trailer = crlf("\ndone!\n");
 
 // One zone, region, host and hub, so that each depth prints a different report.
-const std::string input = crlf(
-    ";A test list\n"
-    "Zone,1,Z\n"
-    "Region,10,R\n"
-    "Host,100,H\n"
-    "Hub,200,B\n"
-    ",201,N\n"
-    "Pvt,202,P\n") + "\x1a";
+const std::string input = crlf(";A test list\n"
+                               "Zone,1,Z\n"
+                               "Region,10,R\n"
+                               "Host,100,H\n"
+                               "Hub,200,B\n"
+                               ",201,N\n"
+                               "Pvt,202,P\n") +
+                          "\x1a";
 
 testing_support::RunResult run(const std::vector<std::string>& args) {
   RunOptions options;

@@ -14,9 +14,9 @@ using testing_support::RunOptions;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nSELDE - Nodelist Statistics ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string banner =
+    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = crlf("\ndone!\n");
 
 struct Summary {
@@ -92,11 +92,15 @@ TEST(StatsInput, Classification) {
       {run_of("Zone,", 1018, 'x', "\n,1\n"), {1, 0, 0, 0, 0, 0, 0, 1}, "1023 characters"},
       {run_of("Zone,", 1019, 'x', "\n,1\n"), {1, 0, 0, 0, 0, 0, 0, 1}, "1024 characters"},
       {run_of("", 1023, ';', "Zone\n"), {}, "a long comment counts nothing"},
-      {run_of(",", 100000, 'y', "\nZone,1\n"), {1, 0, 0, 0, 0, 0, 0, 1},
+      {run_of(",", 100000, 'y', "\nZone,1\n"),
+       {1, 0, 0, 0, 0, 0, 0, 1},
        "a line longer than the read block counts once"},
-      {run_of(",", 5000, 'y', "\x1a" "Zone,1\n"), normal(1),
-       "a Ctrl-Z in the discarded tail of a long line still ends the input"},
-      {run_of(",", 5000, 'y', "\nZone"), {1, 0, 0, 0, 0, 0, 0, 1},
+      {run_of(",", 5000, 'y',
+              "\x1a"
+              "Zone,1\n"),
+       normal(1), "a Ctrl-Z in the discarded tail of a long line still ends the input"},
+      {run_of(",", 5000, 'y', "\nZone"),
+       {1, 0, 0, 0, 0, 0, 0, 1},
        "the line after a long line is read from its start"},
   };
   for (const auto& c : cases) {
@@ -146,7 +150,8 @@ TEST(StatsInput, CountsFarAbove32767) {
   ASSERT_EQ(result.status, 0);
   std::int64_t zone_nodes = 0;
   const std::string label = "\n        Nodes  = ";
-  for (auto at = result.out.find(label); at != std::string::npos; at = result.out.find(label, at + 1))
+  for (auto at = result.out.find(label); at != std::string::npos;
+       at = result.out.find(label, at + 1))
     zone_nodes += std::stoll(result.out.substr(at + label.size()));
   EXPECT_EQ(zone_nodes, 40000);
   ASSERT_GE(result.out.size(), generated.err.size());

@@ -10,83 +10,83 @@ using testing_support::RunOptions;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nSELDE - Nodelist Statistics ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string banner =
+    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = crlf("\ndone!\n");
 
-const char* const worked_example =
-    ";Nodelist for a test\n"
-    "Zone,1,...\n"
-    ",1,...\n"
-    "Region,10,...\n"
-    "Host,100,...\n"
-    ",1,...\n"
-    "Hub,200,...\n"
-    ",201,...\n"
-    "Pvt,202,...\n"
-    "Host,101,...\n"
-    "Down,1,...\n";
+const char* const worked_example = ";Nodelist for a test\n"
+                                   "Zone,1,...\n"
+                                   ",1,...\n"
+                                   "Region,10,...\n"
+                                   "Host,100,...\n"
+                                   ",1,...\n"
+                                   "Hub,200,...\n"
+                                   ",201,...\n"
+                                   "Pvt,202,...\n"
+                                   "Host,101,...\n"
+                                   "Down,1,...\n";
 
-const char* const hub_part =
-    "                Hub: 200\n"
-    "                    Nodes  = 2\n"
-    "                    (Pvt   = 1)\n"
-    "                    (Hold  = 0)\n"
-    "                    (Down  = 0)\n"
-    "                    (Normal= 1)\n";
-const char* const host_100_block =
-    "                Hub    = 1\n"
-    "                Nodes  = 3\n"
-    "                (Pvt   = 1)\n"
-    "                (Hold  = 0)\n"
-    "                (Down  = 0)\n"
-    "                (Normal= 2)\n";
-const char* const host_101_part =
-    "            Host: 101\n"
-    "                Hub    = 0\n"
-    "                Nodes  = 1\n"
-    "                (Pvt   = 0)\n"
-    "                (Hold  = 0)\n"
-    "                (Down  = 1)\n"
-    "                (Normal= 0)\n";
-const char* const region_block =
-    "            Host   = 2\n"
-    "            Hub    = 1\n"
-    "            Nodes  = 4\n"
-    "            (Pvt   = 1)\n"
-    "            (Hold  = 0)\n"
-    "            (Down  = 1)\n"
-    "            (Normal= 2)\n";
-const char* const zone_block =
-    "        Region = 1\n"
-    "        Host   = 2\n"
-    "        Hub    = 1\n"
-    "        Nodes  = 5\n"
-    "        (Pvt   = 1)\n"
-    "        (Hold  = 0)\n"
-    "        (Down  = 1)\n"
-    "        (Normal= 3)\n";
-const char* const summary =
-    "Zone   = 1\n"
-    "Region = 1\n"
-    "Host   = 2\n"
-    "Hub    = 1\n"
-    "Nodes  = 5\n"
-    "(Pvt   = 1)\n"
-    "(Hold  = 0)\n"
-    "(Down  = 1)\n"
-    "(Normal= 3)\n";
+const char* const hub_part = "                Hub: 200\n"
+                             "                    Nodes  = 2\n"
+                             "                    (Pvt   = 1)\n"
+                             "                    (Hold  = 0)\n"
+                             "                    (Down  = 0)\n"
+                             "                    (Normal= 1)\n";
+const char* const host_100_block = "                Hub    = 1\n"
+                                   "                Nodes  = 3\n"
+                                   "                (Pvt   = 1)\n"
+                                   "                (Hold  = 0)\n"
+                                   "                (Down  = 0)\n"
+                                   "                (Normal= 2)\n";
+const char* const host_101_part = "            Host: 101\n"
+                                  "                Hub    = 0\n"
+                                  "                Nodes  = 1\n"
+                                  "                (Pvt   = 0)\n"
+                                  "                (Hold  = 0)\n"
+                                  "                (Down  = 1)\n"
+                                  "                (Normal= 0)\n";
+const char* const region_block = "            Host   = 2\n"
+                                 "            Hub    = 1\n"
+                                 "            Nodes  = 4\n"
+                                 "            (Pvt   = 1)\n"
+                                 "            (Hold  = 0)\n"
+                                 "            (Down  = 1)\n"
+                                 "            (Normal= 2)\n";
+const char* const zone_block = "        Region = 1\n"
+                               "        Host   = 2\n"
+                               "        Hub    = 1\n"
+                               "        Nodes  = 5\n"
+                               "        (Pvt   = 1)\n"
+                               "        (Hold  = 0)\n"
+                               "        (Down  = 1)\n"
+                               "        (Normal= 3)\n";
+const char* const summary = "Zone   = 1\n"
+                            "Region = 1\n"
+                            "Host   = 2\n"
+                            "Hub    = 1\n"
+                            "Nodes  = 5\n"
+                            "(Pvt   = 1)\n"
+                            "(Hold  = 0)\n"
+                            "(Down  = 1)\n"
+                            "(Normal= 3)\n";
 
 std::string at_depth(int depth) {
   std::string report;
-  if (depth <= 4) report += "    Zone: 1\n";
-  if (depth <= 3) report += "        Region: 10\n";
-  if (depth <= 2) report += "            Host: 100\n";
-  if (depth <= 1) report += hub_part;
-  if (depth <= 2) report += std::string(host_100_block) + host_101_part;
-  if (depth <= 3) report += region_block;
-  if (depth <= 4) report += zone_block;
+  if (depth <= 4)
+    report += "    Zone: 1\n";
+  if (depth <= 3)
+    report += "        Region: 10\n";
+  if (depth <= 2)
+    report += "            Host: 100\n";
+  if (depth <= 1)
+    report += hub_part;
+  if (depth <= 2)
+    report += std::string(host_100_block) + host_101_part;
+  if (depth <= 3)
+    report += region_block;
+  if (depth <= 4)
+    report += zone_block;
   return crlf(report + summary);
 }
 
@@ -132,39 +132,33 @@ TEST(StatsReport, EdgeCases) {
       {"Zone,1\nHost,10\nHub,1\nHub,2\n,3\n", "-All",
        "    Zone: 1\n"
        "            Host: 10\n"
-       "                Hub: 1\n" + normal_nodes(in20, 0) +
-       "                Hub: 2\n" + normal_nodes(in20, 1) +
-       in16 + "Hub    = 2\n" + normal_nodes(in16, 1) +
-       in8 + "Region = 0\n" + in8 + "Host   = 1\n" + in8 + "Hub    = 2\n" + normal_nodes(in8, 1) +
-       summary_of(1, 0, 1, 2, 1),
+       "                Hub: 1\n" +
+           normal_nodes(in20, 0) + "                Hub: 2\n" + normal_nodes(in20, 1) + in16 +
+           "Hub    = 2\n" + normal_nodes(in16, 1) + in8 + "Region = 0\n" + in8 + "Host   = 1\n" +
+           in8 + "Hub    = 2\n" + normal_nodes(in8, 1) + summary_of(1, 0, 1, 2, 1),
        "two Hub lines in a row: the first hub's block is empty"},
       {",1\nHost,5\n,2\nZone,1\n,3\n", "-All",
-       "            Host: 5\n" +
-       in16 + "Hub    = 0\n" + normal_nodes(in16, 1) +
-       "    Zone: 1\n" +
-       in8 + "Region = 0\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" + normal_nodes(in8, 1) +
-       summary_of(1, 0, 1, 0, 3),
+       "            Host: 5\n" + in16 + "Hub    = 0\n" + normal_nodes(in16, 1) + "    Zone: 1\n" +
+           in8 + "Region = 0\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" +
+           normal_nodes(in8, 1) + summary_of(1, 0, 1, 0, 3),
        "lines before the first Zone: no zone block for them, the summary counts them"},
       {"Zone\n,1\n", "-Zone",
-       "    Zone: \n" +
-       in8 + "Region = 0\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" + normal_nodes(in8, 1) +
-       summary_of(1, 0, 0, 0, 1),
+       "    Zone: \n" + in8 + "Region = 0\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" +
+           normal_nodes(in8, 1) + summary_of(1, 0, 0, 0, 1),
        "a Zone line with no comma has an empty number"},
       {"Zone,002\nRegion, 020 ,x\n", "-Region",
        "    Zone: 002\n"
        "        Region:  020 \n" +
-       in12 + "Host   = 0\n" + in12 + "Hub    = 0\n" + normal_nodes(in12, 0) +
-       in8 + "Region = 1\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" + normal_nodes(in8, 0) +
-       summary_of(1, 1, 0, 0, 0),
+           in12 + "Host   = 0\n" + in12 + "Hub    = 0\n" + normal_nodes(in12, 0) + in8 +
+           "Region = 1\n" + in8 + "Host   = 0\n" + in8 + "Hub    = 0\n" + normal_nodes(in8, 0) +
+           summary_of(1, 1, 0, 0, 0),
        "the number is printed as the text it is: leading zeros and blanks kept"},
       {"Zone,1\nHost,10\nHub,100\n,101\nHost,20\n,1\n", "-Host",
        "    Zone: 1\n"
        "            Host: 10\n" +
-       in16 + "Hub    = 1\n" + normal_nodes(in16, 1) +
-       "            Host: 20\n" +
-       in16 + "Hub    = 0\n" + normal_nodes(in16, 1) +
-       in8 + "Region = 0\n" + in8 + "Host   = 2\n" + in8 + "Hub    = 1\n" + normal_nodes(in8, 2) +
-       summary_of(1, 0, 2, 1, 2),
+           in16 + "Hub    = 1\n" + normal_nodes(in16, 1) + "            Host: 20\n" + in16 +
+           "Hub    = 0\n" + normal_nodes(in16, 1) + in8 + "Region = 0\n" + in8 + "Host   = 2\n" +
+           in8 + "Hub    = 1\n" + normal_nodes(in8, 2) + summary_of(1, 0, 2, 1, 2),
        "at -Host a Host line ends the hub silently"},
       {";only a comment\n", "-All", summary_of(0, 0, 0, 0, 0),
        "no keyword line: the summary alone, all zero"},

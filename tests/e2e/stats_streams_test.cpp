@@ -16,9 +16,9 @@ using testing_support::write_file;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nSELDE - Nodelist Statistics ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string banner =
+    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = crlf("\ndone!\n");
 const std::string sample = NL_SOURCE_DIR "/sample/nodelist.358";
 // Copies keep the program's extension, which some hosts need to run them.

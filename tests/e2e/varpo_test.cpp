@@ -19,13 +19,13 @@ using testing_support::write_file;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nVARPO - Nodelist Pointing ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string banner =
+    crlf("\nVARPO - Nodelist Pointing ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 const std::string trailer = crlf("\ndone!\n");
-const std::string usage = crlf(
-    "\nusage: VARPO [-Quiet] [>reduced_nodelist]"
-    "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
+const std::string usage =
+    crlf("\nusage: VARPO [-Quiet] [>reduced_nodelist]"
+         "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
 const std::string not_found = crlf("\nNodelist not found!\n");
 
 // A nodelist whose one entry names its file, so the output tells which file
@@ -66,16 +66,28 @@ TEST(VarpoLocation, ChoosesTheNewestNodelist) {
       {{"nodelist.123"}, {}, "@/", "nodelist.123", "NL with its closing separator"},
       {{"nodelist.123"}, {}, "@;/srv/nodediff", "nodelist.123", "second part not used"},
       {{"nodelist.123"}, {}, ";@", "nodelist.123", "leading semicolon passed over"},
-      {{"nodelist.200", "nodex.123"}, {}, "@;/srv/nd;NODEX", "nodex.123",
+      {{"nodelist.200", "nodex.123"},
+       {},
+       "@;/srv/nd;NODEX",
+       "nodex.123",
        "third part is the base name, any case"},
-      {{"nodelist.200", "nodex.123"}, {}, "@;/srv/nd;nodex;nodediff", "nodex.123",
+      {{"nodelist.200", "nodex.123"},
+       {},
+       "@;/srv/nd;nodex;nodediff",
+       "nodex.123",
        "fourth part not read"},
-      {{"nodelist.200", "nodex.123"}, {}, "@;;NODEX", "nodelist.200",
+      {{"nodelist.200", "nodex.123"},
+       {},
+       "@;;NODEX",
+       "nodelist.200",
        "two semicolons are one separator: NODEX is the second part"},
       {{"nodelistx.123"}, {}, "@;/srv/nd;nodelistx", nullptr, "a base of nine finds nothing"},
       {{"nodelist.365", "nodelist.99"}, {}, "@", "nodelist.99", "text: 9 over 3"},
       {{"nodelist.123", "nodelist.1AB"}, {}, "@", "nodelist.1AB", "text: A over 2"},
-      {{"nodelist.ZIP", "nodelist.A23", "nodelist", "nodelist.007"}, {}, "@", "nodelist.007",
+      {{"nodelist.ZIP", "nodelist.A23", "nodelist", "nodelist.007"},
+       {},
+       "@",
+       "nodelist.007",
        "ZIP, A23 and a bare nodelist never chosen"},
       {{"nodelist.ZIP", "nodelist.A23", "nodelist"}, {}, "@", nullptr, "nothing else"},
       {{"nodelist.000"}, {}, "@", nullptr, "000 only"},
@@ -83,7 +95,10 @@ TEST(VarpoLocation, ChoosesTheNewestNodelist) {
       {{"nodelist.123"}, {}, "@/missing", nullptr, "no such directory"},
       {{"nodelist.100"}, {"nodelist.200"}, "@", "nodelist.100", "a subdirectory is not listed"},
       {{"NODELIST.365", "nodelist.364"}, {}, "@", "NODELIST.365", "upper case found and opened"},
-      {{"nodelist.365.gz", "nodelist.365~", "nodelist.364"}, {}, "@", "nodelist.364",
+      {{"nodelist.365.gz", "nodelist.365~", "nodelist.364"},
+       {},
+       "@",
+       "nodelist.364",
        "no second dot, no four-letter extension"},
   };
   for (const auto& c : cases) {

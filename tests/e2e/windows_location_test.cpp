@@ -31,9 +31,16 @@ struct Tool {
 };
 
 const Tool tools[] = {
-    {"VARPO", VARPO_PATH, {}, [](const std::string& tag) { return crlf("Zone,1,-,-," + tag + ",,,\n"); }},
-    {"KRUNE", KRUNE_PATH, {"+1:"},
-     [](const std::string& tag) { return crlf("Zone,1,Zone_One,Place," + tag + ",1-2-3,9600,CM\n"); }},
+    {"VARPO",
+     VARPO_PATH,
+     {},
+     [](const std::string& tag) { return crlf("Zone,1,-,-," + tag + ",,,\n"); }},
+    {"KRUNE",
+     KRUNE_PATH,
+     {"+1:"},
+     [](const std::string& tag) {
+       return crlf("Zone,1,Zone_One,Place," + tag + ",1-2-3,9600,CM\n");
+     }},
 };
 
 // A nodelist whose one line carries `tag` in its sysop field, so each tool's
@@ -143,7 +150,8 @@ TEST(WindowsLocation, ADriveAloneNamesTheRootOfThatDrive) {
       {drive + "\\", dir.path(), "root", "the root as written"},
       {drive + ";" + dir.path(), dir.path(), "root", "a drive alone as the first of two parts"},
       {std::nullopt, root.path(), "root", "the current directory at the root of a drive"},
-      {std::nullopt, dir.path(), "current directory", "the current directory with its drive letter"},
+      {std::nullopt, dir.path(), "current directory",
+       "the current directory with its drive letter"},
   };
   for (const auto& tool : tools) {
     for (const auto& c : cases) {
@@ -163,8 +171,10 @@ TEST(WindowsLocation, ListsWhatDosFindFirstWould) {
     const char* chosen;
     const char* why;
   } cases[] = {
-      {"nodelist.300", Kind::file, FILE_ATTRIBUTE_HIDDEN, "nodelist.100", "a hidden file is not listed"},
-      {"nodelist.300", Kind::file, FILE_ATTRIBUTE_SYSTEM, "nodelist.100", "a system file is not listed"},
+      {"nodelist.300", Kind::file, FILE_ATTRIBUTE_HIDDEN, "nodelist.100",
+       "a hidden file is not listed"},
+      {"nodelist.300", Kind::file, FILE_ATTRIBUTE_SYSTEM, "nodelist.100",
+       "a system file is not listed"},
       {"nodelist.200", Kind::directory, 0, "nodelist.100", "a directory is passed over"},
       {"nodelist.3650", Kind::file, 0, "nodelist.100", "a long name is not 8.3"},
       {"nodelist.365.gz", Kind::file, 0, "nodelist.100", "a second dot is not 8.3"},

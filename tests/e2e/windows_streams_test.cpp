@@ -12,20 +12,19 @@ using testing_support::TempDir;
 
 namespace {
 
-const std::string banner = crlf(
-    "\nSELDE - Nodelist Statistics ver. 3.6"
-    "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
+const std::string banner =
+    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
+         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 
-const char* const one_node_summary =
-    "Zone   = 1\n"
-    "Region = 0\n"
-    "Host   = 0\n"
-    "Hub    = 0\n"
-    "Nodes  = 1\n"
-    "(Pvt   = 0)\n"
-    "(Hold  = 0)\n"
-    "(Down  = 0)\n"
-    "(Normal= 1)\n";
+const char* const one_node_summary = "Zone   = 1\n"
+                                     "Region = 0\n"
+                                     "Host   = 0\n"
+                                     "Hub    = 0\n"
+                                     "Nodes  = 1\n"
+                                     "(Pvt   = 0)\n"
+                                     "(Hold  = 0)\n"
+                                     "(Down  = 0)\n"
+                                     "(Normal= 1)\n";
 
 TEST(WindowsStreams, OutputIsWrittenAsBytesWithNoSecondCarriageReturn) {
   RunOptions options;

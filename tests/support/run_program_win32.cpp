@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <psapi.h>
 #include <sstream>
 #include <windows.h>
-#include <psapi.h>
 
 namespace testing_support {
 
@@ -24,9 +24,9 @@ HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
   // Backup semantics let a directory open as well, so that a test can hand a
   // program a directory as its input, as a shell's redirection can.
-  HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              &attributes, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS,
-                              nullptr);
+  HANDLE handle = CreateFileA(
+      path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &attributes,
+      disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     fail("cannot open", path);
   return handle;
@@ -79,8 +79,9 @@ void append_argument(std::string& line, const std::string& argument) {
 bool same_name(std::string_view entry, const std::string& name) {
   if (entry.size() <= name.size() || entry[name.size()] != '=')
     return false;
-  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, entry.data(), static_cast<int>(name.size()),
-                        name.data(), static_cast<int>(name.size())) == CSTR_EQUAL;
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, entry.data(),
+                        static_cast<int>(name.size()), name.data(),
+                        static_cast<int>(name.size())) == CSTR_EQUAL;
 }
 
 // The test's own environment with the changes of `options`: NL removed
@@ -150,16 +151,17 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   startup.hStdError = inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS);
 
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessA(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                CREATE_NO_WINDOW, environment.data(),
-                                options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup, &process);
+  BOOL started = CreateProcessA(
+      application.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+      environment.data(), options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup, &process);
   DWORD start_error = started ? 0 : GetLastError();
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
   CloseHandle(startup.hStdError);
   RunResult result;
   if (!started) {
-    result.err = "run_program: cannot start " + application + ": error " + std::to_string(start_error);
+    result.err =
+        "run_program: cannot start " + application + ": error " + std::to_string(start_error);
     result.status = 127;
     return result;
   }
@@ -208,7 +210,8 @@ TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path base = std::filesystem::temp_directory_path();
   for (;;) {
-    std::string name = "nltest." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(counter++);
+    std::string name =
+        "nltest." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(counter++);
     std::error_code error;
     if (std::filesystem::create_directory(base / name, error)) {
       path_ = (base / name).string();

@@ -22,10 +22,17 @@ TEST(DosName, EightThreeForm) {
     const char* name;
     bool dos;
   } cases[] = {
-      {"nodelist.365", true},  {"NODELIST", true},       {"nodelist.", true},
-      {"a.b", true},           {"nodelist.365.gz", false}, {"nodelist.365~", false},
-      {"nodelist.1234", false}, {"nodelists.365", false}, {".365", false},
-      {"", false},             {"a..b", false},
+      {"nodelist.365", true},
+      {"NODELIST", true},
+      {"nodelist.", true},
+      {"a.b", true},
+      {"nodelist.365.gz", false},
+      {"nodelist.365~", false},
+      {"nodelist.1234", false},
+      {"nodelists.365", false},
+      {".365", false},
+      {"", false},
+      {"a..b", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,11 +46,16 @@ TEST(DosName, PatternIgnoresCase) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"nodelist.*", "nodelist.365", true},  {"nodelist.*", "NODELIST.365", true},
-      {"NODEX.*", "nodex.1ab", true},        {"nodelist.*", "nodelist.", true},
-      {"nodelist.*", "nodelist", false},     {"nodelist.*", "nodediff.365", false},
-      {"nodelist.*", "xnodelist.365", false}, {"n?de*.3*", "NODELIST.365", true},
-      {"*", "anything", true},               {"a*b*c", "aXbYbc", true},
+      {"nodelist.*", "nodelist.365", true},
+      {"nodelist.*", "NODELIST.365", true},
+      {"NODEX.*", "nodex.1ab", true},
+      {"nodelist.*", "nodelist.", true},
+      {"nodelist.*", "nodelist", false},
+      {"nodelist.*", "nodediff.365", false},
+      {"nodelist.*", "xnodelist.365", false},
+      {"n?de*.3*", "NODELIST.365", true},
+      {"*", "anything", true},
+      {"a*b*c", "aXbYbc", true},
       {"a*b*c", "aXbYb", false},
   };
   for (const auto& c : cases) {
@@ -56,7 +68,8 @@ std::vector<std::string> listing(const std::string& pattern) {
   std::vector<std::string> names;
   platform::DirectorySearch search;
   std::string name;
-  for (bool listed = search.find_first(pattern.c_str(), &name); listed; listed = search.find_next(&name))
+  for (bool listed = search.find_first(pattern.c_str(), &name); listed;
+       listed = search.find_next(&name))
     names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;

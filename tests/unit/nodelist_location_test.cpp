@@ -102,9 +102,11 @@ TEST(NewestNodelist, HighestExtensionComparedAsText) {
       {{"nodelist.365", "nodelist.99"}, "nodelist.99", "text, not number: 9 over 3"},
       {{"nodelist.123", "nodelist.1AB"}, "nodelist.1AB", "letters after the digit count"},
       {{"nodelist.12", "nodelist.123"}, "nodelist.123", "a text that goes on is greater"},
-      {{"nodelist.ZIP", "nodelist.A23", "nodelist", "nodelist.", "nodelist.007"}, "nodelist.007",
+      {{"nodelist.ZIP", "nodelist.A23", "nodelist", "nodelist.", "nodelist.007"},
+       "nodelist.007",
        "only an extension that begins with a digit"},
-      {{"NODELIST.365", "nodelist.364"}, "nodelist.365",
+      {{"NODELIST.365", "nodelist.364"},
+       "nodelist.365",
        "the base as written, the extension as listed"},
       {{"nodelist.000", "nodelist.001"}, "nodelist.001", "001 reads as one"},
   };

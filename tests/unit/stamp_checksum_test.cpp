@@ -11,7 +11,8 @@ namespace {
 
 // The checksum as defined: the bytes taken one at a time into little-endian
 // words, the 16 value bytes of the stamp counted as zero, then the length.
-std::uint64_t reference_checksum(const std::vector<unsigned char>& bytes, std::uint64_t stamp_offset) {
+std::uint64_t reference_checksum(const std::vector<unsigned char>& bytes,
+                                 std::uint64_t stamp_offset) {
   std::uint64_t state = 0x6e6f64656c697374ULL;
   auto mix = [&](std::uint64_t word) {
     state ^= word;
