@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <psapi.h>
 #include <sstream>
+
+// windows.h first: psapi.h uses its types.
 #include <windows.h>
+
+#include <psapi.h>
 
 namespace testing_support {
 
