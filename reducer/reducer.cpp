@@ -51,6 +51,22 @@ std::size_t find_commas(const char* p, const char* end, const char** commas,
   std::size_t found = 0;
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(',');
+  // Most lines have their five commas in the first 64 bytes: one mask of
+  // them all, and the five taken out of it without a branch for each.
+  if (wanted == 5 && end - p >= 64) {
+    std::uint64_t hits = 0;
+    for (int i = 0; i < 4; ++i) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
+      hits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))} << (16 * i);
+    }
+    if (std::popcount(hits) >= 5) {
+      for (int i = 0; i < 5; ++i) {
+        commas[i] = p + std::countr_zero(hits);
+        hits &= hits - 1;
+      }
+      return 5;
+    }
+  }
   while (found < wanted && end - p >= 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
