@@ -101,11 +101,17 @@ std::size_t find_commas(const char* p, const char* end, const char** commas,
 }
 
 // Copies [from, to), a part of the line that ends at `end`, to `at` and
-// returns the end of the copy. While 16 bytes of the line are left it moves
-// 16 at a time, a fixed-size copy the compiler inlines, instead of a library
-// call per field; so it may write up to 15 bytes past the field.
+// returns the end of the copy. A field of up to 32 bytes with 32 bytes of
+// the line left goes in one fixed-size move, whatever its length; a longer
+// one 16 bytes at a time while 16 are left. Either is a copy the compiler
+// inlines, instead of a library call per field; so it may write up to 31
+// bytes past the field.
 char* copy_field(char* at, const char* from, const char* to, const char* end) {
   char* stop = at + (to - from);
+  if (to - from <= 32 && end - from >= 32) {
+    std::memcpy(at, from, 32);
+    return stop;
+  }
   while (from < to && end - from >= 16) {
     std::memcpy(at, from, 16);
     from += 16;
