@@ -59,11 +59,13 @@ std::size_t find_commas(const char* p, const char* end, const char** commas,
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
       hits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))} << (16 * i);
     }
-    if (std::popcount(hits) >= 5) {
-      for (int i = 0; i < 5; ++i) {
-        commas[i] = p + std::countr_zero(hits);
-        hits &= hits - 1;
-      }
+    // No popcount: without a machine instruction for it, it costs a call.
+    for (int i = 0; i < 4; ++i) {
+      commas[i] = p + std::countr_zero(hits);
+      hits &= hits - 1;
+    }
+    if (hits != 0) {
+      commas[4] = p + std::countr_zero(hits);
       return 5;
     }
   }
