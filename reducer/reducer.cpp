@@ -51,6 +51,24 @@ std::size_t find_commas(const char* p, const char* end, const char** commas,
   std::size_t found = 0;
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(',');
+  // Most lines have their five commas in the first 64 bytes: one mask of
+  // them all, and the five taken out of it without a branch for each.
+  if (wanted == 5 && end - p >= 64) {
+    std::uint64_t hits = 0;
+    for (int i = 0; i < 4; ++i) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
+      hits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))} << (16 * i);
+    }
+    // No popcount: without a machine instruction for it, it costs a call.
+    for (int i = 0; i < 4; ++i) {
+      commas[i] = p + std::countr_zero(hits);
+      hits &= hits - 1;
+    }
+    if (hits != 0) {
+      commas[4] = p + std::countr_zero(hits);
+      return 5;
+    }
+  }
   while (found < wanted && end - p >= 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
@@ -85,11 +103,17 @@ std::size_t find_commas(const char* p, const char* end, const char** commas,
 }
 
 // Copies [from, to), a part of the line that ends at `end`, to `at` and
-// returns the end of the copy. While 16 bytes of the line are left it moves
-// 16 at a time, a fixed-size copy the compiler inlines, instead of a library
-// call per field; so it may write up to 15 bytes past the field.
+// returns the end of the copy. A field of up to 32 bytes with 32 bytes of
+// the line left goes in one fixed-size move, whatever its length; a longer
+// one 16 bytes at a time while 16 are left. Either is a copy the compiler
+// inlines, instead of a library call per field; so it may write up to 31
+// bytes past the field.
 char* copy_field(char* at, const char* from, const char* to, const char* end) {
   char* stop = at + (to - from);
+  if (to - from <= 32 && end - from >= 32) {
+    std::memcpy(at, from, 32);
+    return stop;
+  }
   while (from < to && end - from >= 16) {
     std::memcpy(at, from, 16);
     from += 16;

@@ -15,9 +15,9 @@ namespace reducer {
 inline constexpr std::size_t format_size = sizeof ",,-,-,,,,\n" - 1;
 /// Room for the output of any line: its three fields are never longer
 /// together than the line they come from; two newlines, the format's and the
-/// line's own, gain a CR each; and a field may be moved 16 bytes at a time,
-/// up to 15 bytes beyond its end.
-inline constexpr std::size_t reduced_room = nl::line_capacity + format_size + 2 + 15;
+/// line's own, gain a CR each; and a field may be moved 32 or 16 bytes at a
+/// time, up to 31 bytes beyond its end.
+inline constexpr std::size_t reduced_room = nl::line_capacity + format_size + 2 + 31;
 
 /// Writes at `out` (reduced_room bytes) what goes out for `line`, one line
 /// as read, its newline included when it has one: a comment line as it

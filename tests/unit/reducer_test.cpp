@@ -70,9 +70,10 @@ TEST(ReduceLine, LongFieldsAreKeptWhole) {
 }
 
 // Commas at every position of a machine word, among bytes that differ from
-// a comma in one bit only ("-", "\xAC", "(", ".").
+// a comma in one bit only ("-", "\xAC", "(", "."); and fields that end on
+// either side of the first 64 bytes of the line and of 32 bytes.
 TEST(ReduceLine, FindsCommasAtEveryOffset) {
-  for (std::size_t k = 0; k < 24; ++k) {
+  for (std::size_t k = 0; k < 80; ++k) {
     SCOPED_TRACE(k);
     std::string lead(k, k % 2 ? '-' : '\xAC');
     EXPECT_EQ(reduce(lead + ",(.,-,\xAC,Op-.(,x,y\n"), lead + ",(.,-,-,Op-.(,,,\n");
