@@ -21,6 +21,14 @@ extern const char* const credit_text;
 /// The 16-bit flag set by -Q in every tool.
 extern short quiet;
 
+/// The option letter of an argument such as "-Quiet": its second character,
+/// a capital ASCII letter given as the small one, so options count in either
+/// case.
+inline char option_letter(const char* argument) {
+  char c = argument[1];
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// The start of every run: verifies the program's own file (ending the run
 /// silently when it is altered), then writes the banner.
 void start_tool(const ToolTexts& texts);

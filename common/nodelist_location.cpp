@@ -89,6 +89,14 @@ private:
 
 }  // namespace
 
+void set_config_path(const char* path) {
+  try {
+    config_path = path;
+  } catch (const std::bad_alloc&) {
+    memory_exit();
+  }
+}
+
 void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
   // The parts are the non-empty stretches between semicolons.
   std::string_view parts[3];

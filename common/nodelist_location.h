@@ -35,6 +35,9 @@ public:
   virtual bool find_next(std::string* name) = 0;
 };
 
+/// Takes the path given with -C; "\nnot enough memory!\n" when it cannot be held.
+void set_config_path(const char* path);
+
 /// Reads the setting and fills nodelist_dir and, when `base_name` is used,
 /// nodelist_name.
 void load_nl_setting(BaseNamePart base_name);

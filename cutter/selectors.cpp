@@ -13,10 +13,12 @@ std::vector<Selector> selectors;
 namespace {
 
 bool is_option(const char* argument, char letter) {
-  return argument[0] == '-' && (argument[1] | 0x20) == (letter | 0x20);
+  return argument[0] == '-' && nl::option_letter(argument) == letter;
 }
 
-void add_selector(short sign, std::string_view key) { selectors.push_back({sign, std::string(key)}); }
+void add_selector(short sign, std::string_view key) {
+  selectors.push_back({sign, std::string(key)});
+}
 
 // Lines that begin with "+" or "-" are selectors, the line end not part of
 // the key; every other line is passed over. A file that does not open gives
@@ -47,10 +49,10 @@ void read_selector_file(const char* name) {
 void read_arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (is_option(argument, 'Q'))
+    if (is_option(argument, 'q'))
       nl::quiet = 1;
-    else if (is_option(argument, 'C'))
-      nl::config_path = argument + 2;
+    else if (is_option(argument, 'c'))
+      nl::set_config_path(argument + 2);
     else if (argument[0] == '@')
       read_selector_file(argument + 1);
     else if (argument[0] == '-')

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,15 +28,9 @@ const nl::ToolTexts texts = {
 void take_argument(const char* argument) {
   if (argument[0] != '-')
     nl::usage_exit();
-  switch (argument[1]) {
-  case 'Q': case 'q': nl::quiet = 1; break;
-  case 'C': case 'c':
-    try {
-      nl::config_path = argument + 2;
-    } catch (const std::bad_alloc&) {
-      nl::memory_exit();
-    }
-    break;
+  switch (nl::option_letter(argument)) {
+  case 'q': nl::quiet = 1; break;
+  case 'c': nl::set_config_path(argument + 2); break;
   default: nl::usage_exit();
   }
 }
@@ -46,8 +39,7 @@ void take_argument(const char* argument) {
 // machine has SSE2 and then eight at a time: fields are short, and a
 // library search per field costs more than the field. Returns how many were
 // found.
-std::size_t find_commas(const char* p, const char* end, const char** commas,
-                        std::size_t wanted) {
+std::size_t find_commas(const char* p, const char* end, const char** commas, std::size_t wanted) {
   std::size_t found = 0;
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(',');
@@ -57,7 +49,8 @@ std::size_t find_commas(const char* p, const char* end, const char** commas,
     std::uint64_t hits = 0;
     for (int i = 0; i < 4; ++i) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
-      hits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))} << (16 * i);
+      hits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))}
+              << (16 * i);
     }
     // No popcount: without a machine instruction for it, it costs a call.
     for (int i = 0; i < 4; ++i) {
@@ -147,7 +140,9 @@ char* reduce_line(std::string_view line, char* out) {
   // fifth field is looked at.
   const char* commas[5];
   std::size_t found = find_commas(start, body_end, commas, 5);
-  auto field_start = [&](std::size_t i) { return i == 0 ? start : i <= found ? commas[i - 1] + 1 : body_end; };
+  auto field_start = [&](std::size_t i) {
+    return i == 0 ? start : i <= found ? commas[i - 1] + 1 : body_end;
+  };
   auto field_end = [&](std::size_t i) { return i < found ? commas[i] : body_end; };
   // The field that runs to the end of the line, if any, holds its newline.
   auto line_end_of = [&](char* at, std::size_t i) {

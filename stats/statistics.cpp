@@ -29,14 +29,14 @@ const nl::ToolTexts texts = {
 void take_option(const char* argument) {
   if (argument[0] != '-')
     nl::usage_exit();
-  switch (argument[1]) {
-  case 'A': case 'a': depth = 1; break;
-  case 'H': case 'h': depth = 2; break;
-  case 'R': case 'r': depth = 3; break;
-  case 'Z': case 'z': depth = 4; break;
-  case 'S': case 's': depth = 5; break;
-  case 'Q': case 'q': nl::quiet = 1; break;
-  case 'C': case 'c': break;
+  switch (nl::option_letter(argument)) {
+  case 'a': depth = 1; break;
+  case 'h': depth = 2; break;
+  case 'r': depth = 3; break;
+  case 'z': depth = 4; break;
+  case 's': depth = 5; break;
+  case 'q': nl::quiet = 1; break;
+  case 'c': break;
   default: nl::usage_exit();
   }
 }
@@ -107,7 +107,8 @@ void init_stats() {
 // begin with their comma and need one look.
 short classify_line() {
   auto keyword_is = [](std::string_view keyword) {
-    return line.starts_with(keyword) && (line.size() == keyword.size() || line[keyword.size()] == ',');
+    return line.starts_with(keyword) &&
+           (line.size() == keyword.size() || line[keyword.size()] == ',');
   };
   if (line.empty())
     return normal_node;
@@ -115,8 +116,10 @@ short classify_line() {
   case 'Z': return keyword_is("Zone") ? zone_line : normal_node;
   case 'R': return keyword_is("Region") ? region_line : normal_node;
   case 'H':
-    if (keyword_is("Host")) return host_line;
-    if (keyword_is("Hub")) return hub_line;
+    if (keyword_is("Host"))
+      return host_line;
+    if (keyword_is("Hub"))
+      return hub_line;
     return keyword_is("Hold") ? hold_node : normal_node;
   case 'P': return keyword_is("Pvt") ? pvt_node : normal_node;
   case 'D': return keyword_is("Down") ? down_node : normal_node;
