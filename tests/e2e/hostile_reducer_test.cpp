@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::read_file;
@@ -18,13 +19,10 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
+using testing_support::varpo::banner;
+using testing_support::varpo::trailer;
 
 namespace {
-
-const std::string banner =
-    crlf("\nVARPO - Nodelist Pointing ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string trailer = crlf("\ndone!\n");
 
 RunResult reduce(const TempDir& dir, const std::string& stdout_path = {}) {
   RunOptions options;

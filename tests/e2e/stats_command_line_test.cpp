@@ -8,20 +8,16 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::run_program;
 using testing_support::RunOptions;
+using testing_support::selde::banner;
+using testing_support::selde::trailer;
+using testing_support::selde::usage;
 
 namespace {
-
-const std::string banner =
-    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string usage =
-    crlf("\nusage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]"
-         "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
-const std::string trailer = crlf("\ndone!\n");
 
 // One zone, region, host and hub, so that each depth prints a different report.
 const std::string input = crlf(";A test list\n"

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::run_program;
 using testing_support::RunOptions;
+using testing_support::selde::banner;
+using testing_support::selde::trailer;
 
 namespace {
-
-const std::string banner =
-    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string trailer = crlf("\ndone!\n");
 
 const char* const worked_example = ";Nodelist for a test\n"
                                    "Zone,1,...\n"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::read_file;
@@ -13,13 +14,11 @@ using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::TempDir;
 using testing_support::write_file;
+using testing_support::selde::banner;
+using testing_support::selde::trailer;
 
 namespace {
 
-const std::string banner =
-    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string trailer = crlf("\ndone!\n");
 const std::string sample = NL_SOURCE_DIR "/sample/nodelist.358";
 // Copies keep the program's extension, which some hosts need to run them.
 const std::string program_extension = std::filesystem::path(SELDE_PATH).extension().string();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::run_program;
@@ -16,16 +17,12 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
+using testing_support::varpo::banner;
+using testing_support::varpo::trailer;
+using testing_support::varpo::usage;
 
 namespace {
 
-const std::string banner =
-    crlf("\nVARPO - Nodelist Pointing ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string trailer = crlf("\ndone!\n");
-const std::string usage =
-    crlf("\nusage: VARPO [-Quiet] [>reduced_nodelist]"
-         "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
 const std::string not_found = crlf("\nNodelist not found!\n");
 
 // A nodelist whose one entry names its file, so the output tells which file

@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::TempDir;
+using testing_support::selde::banner;
 
 namespace {
-
-const std::string banner =
-    crlf("\nSELDE - Nodelist Statistics ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
 
 const char* const one_node_summary = "Zone   = 1\n"
                                      "Region = 0\n"
