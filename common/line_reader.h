@@ -34,7 +34,8 @@ class ByteSet {
 public:
   constexpr explicit ByteSet(std::string_view bytes) {
     for (char c : bytes)
-      bits_[static_cast<unsigned char>(c) / 64] |= std::uint64_t{1} << (static_cast<unsigned char>(c) % 64);
+      bits_[static_cast<unsigned char>(c) / 64] |= std::uint64_t{1}
+                                                   << (static_cast<unsigned char>(c) % 64);
   }
   constexpr bool has(char c) const {
     auto u = static_cast<unsigned char>(c);

@@ -236,7 +236,10 @@ TEST(LineReader, TakenLines) {
       {"a\r\nb\nc\r\n", {"a\r\n", "b\n", "taken c\r\n"}, "LF alone"},
       {"a\r\n\n\r\n", {"a\r\n", "\n", "taken \r\n"}, "empty lines"},
       {"a\r\nb\r\nc", {"a\r\n", "taken b\r\n", "c"}, "a last line without a line end"},
-      {"a\r\nb\r\nc\r\n\x1a" "d\r\n", {"a\r\n", "taken b\r\nc\r\n"}, "nothing from the Ctrl-Z on"},
+      {"a\r\nb\r\nc\r\n\x1a"
+       "d\r\n",
+       {"a\r\n", "taken b\r\nc\r\n"},
+       "nothing from the Ctrl-Z on"},
       // The files below are over 1024 bytes: the first read does not yet
       // meet the end of the file, so the last piece within 1024 bytes of the
       // end comes alone.
@@ -265,7 +268,9 @@ TEST(LineReader, TakenLinesAtTheEndOfABlock) {
   std::string input;
   for (int i = 0; i < 2000; ++i)
     input += line;
-  auto lines = [&](int from, int to) { return "taken " + input.substr(64 * from, 64 * (to - from)); };
+  auto lines = [&](int from, int to) {
+    return "taken " + input.substr(64 * from, 64 * (to - from));
+  };
   // After line 1009 the block holds the last 991 lines; the window of 1024
   // bytes keeps the last 16 out of the take until the end is known.
   Lines expected{line, lines(1, 1009), line, lines(1010, 1985), line, lines(1986, 2000)};
