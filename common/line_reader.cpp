@@ -141,6 +141,40 @@ bool LineReader::next_piece(std::string_view* line) {
   return true;
 }
 
+// The LF bitmap walked word by word: a line costs a look at its first byte,
+// at the byte before its LF, and the LF's distance from its start.
+std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
+  char* const begin = pos_;
+  if (keep_line_end_ != KeepLineEnd::as_read || pos_ == end_)
+    return {};
+  char* start = pos_;
+  auto offset = static_cast<std::size_t>(start - block_);
+  std::size_t word = offset / chunk_size;
+  const std::size_t last_word = static_cast<std::size_t>(end_ - block_ - 1) / chunk_size;
+  std::uint64_t bits = newlines_[word] & (~std::uint64_t{0} << (offset % chunk_size));
+  for (;;) {
+    // next() would read more before a piece with less than a window behind
+    // it, and that moves the block.
+    std::ptrdiff_t room = end_ - start;
+    if ((room < piece_window && !(at_end_ && room > 0)) || stops.has(*start))
+      break;
+    while (bits == 0) {
+      if (++word > last_word || block_ + word * chunk_size - start >= piece_window)
+        goto done;
+      bits = newlines_[word];
+    }
+    char* lf = block_ + word * chunk_size + std::countr_zero(bits);
+    // The marks run to the end of the last chunk, past the data.
+    if (lf >= end_ || lf - start >= piece_window || lf == start || lf[-1] != '\r')
+      break;
+    bits &= bits - 1;
+    start = lf + 1;
+  }
+done:
+  pos_ = start;
+  return std::string_view(begin, static_cast<std::size_t>(start - begin));
+}
+
 bool LineReader::next_whole(std::string_view* line) {
   if (pos_ == end_ && !refill())
     return false;

@@ -29,6 +29,23 @@ enum class KeepLineEnd {
   as_read,
 };
 
+/// A set of byte values, looked up in a bit each.
+class ByteSet {
+public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char c : bytes)
+      bits_[static_cast<unsigned char>(c) / 64] |= std::uint64_t{1}
+                                                   << (static_cast<unsigned char>(c) % 64);
+  }
+  constexpr bool has(char c) const {
+    auto u = static_cast<unsigned char>(c);
+    return (bits_[u / 64] >> (u % 64)) & 1;
+  }
+
+private:
+  std::uint64_t bits_[4] = {};
+};
+
 class LineReader {
 public:
   LineReader(platform::File input, KeepLineEnd keep_line_end);
@@ -38,6 +55,13 @@ public:
   /// Puts the next line (or piece) into `line`, valid until the next call;
   /// false at the end of the input, or after a read error.
   bool next(std::string_view* line);
+
+  /// In KeepLineEnd::as_read, takes at once the pieces that the next calls
+  /// to next() would bring one by one, as long as each is a whole line ending
+  /// in CR LF that lies in the block as it is and begins with no byte of
+  /// `stops`; they are returned as one view, valid as a piece is. Empty when
+  /// the next piece is not such a line, and always in the other modes.
+  std::string_view take_crlf_lines(const ByteSet& stops);
 
   /// True when reading stopped on an error of the host rather than at the end.
   bool failed() const { return failed_; }

@@ -46,6 +46,10 @@ char header_storage[nl::line_capacity];
 const char* run_begin = nullptr;
 const char* run_end = nullptr;
 
+// The first bytes of the lines a selected area needs to look at: headers and
+// comments. Every other line ending in CR LF is written as read.
+constexpr nl::ByteSet looked_at{";ZRH"};
+
 void write_run() {
   if (run_end != run_begin)
     nl::out_write_plain(std::string_view(run_begin, static_cast<std::size_t>(run_end - run_begin)));
@@ -92,6 +96,8 @@ void set_key(bool with_net) {
 }
 
 }  // namespace
+
+bool take_runs = true;
 
 void prepare_selectors() {
   last_sign.reserve(selectors.size());
@@ -173,6 +179,13 @@ void cut_nodelist(nl::LineReader& reader) {
   const bool several_selectors = selectors.size() >= 2;
   std::string_view line;
   for (;;) {
+    // Most of a selected area is entries written as read: up to the next
+    // line that needs a look, they join the run in one step.
+    if (take_runs && is_selected()) {
+      std::string_view lines = reader.take_crlf_lines(looked_at);
+      if (!lines.empty())
+        write_line(lines);
+    }
     // A run points into the reader's block: out before the block moves.
     if (!reader.next_stays_in_block())
       write_run();

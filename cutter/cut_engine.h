@@ -19,6 +19,10 @@ void reset_cut();
 /// and writes the cut.
 void cut_nodelist(nl::LineReader& reader);
 
+/// Whether a selected area's entries go out a run at a time (the default);
+/// when off, every line takes the path of one line alone, for comparison.
+extern bool take_runs;
+
 /// Examines a line (its newline alone, as KeepLineEnd::yes reads it) that
 /// begins with "Z", "R" or "H"; a Zone, Region or Host line moves the level,
 /// sets the signs and applies the selectors.

@@ -1,7 +1,8 @@
 // The DOS text reader and the field splitter on arbitrary bytes. The pieces
 // a reader brings must give back the text as read (CR before LF dropped,
 // nothing from the first Ctrl-Z on), cut where the line model cuts, and the
-// fields of a piece must give back the piece.
+// fields of a piece must give back the piece. Before every other piece, the
+// lines taken at once must be the pieces that would have come one by one.
 
 #include <cstdint>
 #include <memory>
@@ -61,7 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string joined;
   std::string raw;
   std::string_view piece;
-  for (;;) {
+  const nl::ByteSet stops(";ZRH");
+  for (bool take = false;; take = !take) {
+    if (take) {
+      std::string_view taken = reader.take_crlf_lines(stops);
+      FUZZ_CHECK(as_read || taken.empty());
+      raw += taken;
+      while (!taken.empty()) {
+        std::size_t lf = taken.find('\n');
+        FUZZ_CHECK(lf != taken.npos && lf > 0 && taken[lf - 1] == '\r');
+        FUZZ_CHECK(!stops.has(taken[0]));
+        lines.push_back(std::string(taken.substr(0, lf - 1)) + "\n");
+        joined += lines.back();
+        taken.remove_prefix(lf + 1);
+      }
+    }
     // A view of the last piece survives a call that leaves the block alone.
     bool stays = reader.next_stays_in_block();
     std::string_view before = piece;

@@ -199,4 +199,82 @@ TEST(LineReader, BlockBoundaries) {
     check(c);
 }
 
+// The pieces of an as_read reader that takes what lines it can at once after
+// each piece; a taken run is one entry, marked "taken ". The stops are
+// ";ZRH".
+Lines read_taking_lines(const std::string& bytes) {
+  testing_support::TempDir dir;
+  std::string path = dir.file("nodelist.001");
+  testing_support::write_file(path, bytes);
+  platform::File file;
+  EXPECT_TRUE(platform::open_for_reading(path.c_str(), &file));
+  auto reader = std::make_unique<nl::LineReader>(file, KeepLineEnd::as_read);
+  const nl::ByteSet stops(";ZRH");
+  Lines lines;
+  std::string_view line;
+  while (reader->next(&line)) {
+    lines.emplace_back(line);
+    std::string_view taken = reader->take_crlf_lines(stops);
+    if (!taken.empty())
+      lines.push_back("taken " + std::string(taken));
+  }
+  EXPECT_FALSE(reader->failed());
+  platform::close_file(file);
+  return lines;
+}
+
+TEST(LineReader, TakenLines) {
+  struct {
+    std::string input;
+    Lines read;
+    const char* why;
+  } const cases[] = {
+      {"a\r\nb\r\nc\r\n;d\r\ne\r\n",
+       {"a\r\n", "taken b\r\nc\r\n", ";d\r\n", "taken e\r\n"},
+       "up to a stop"},
+      {"Zone,1\r\n,1\r\nHost,2\r\n", {"Zone,1\r\n", "taken ,1\r\n", "Host,2\r\n"}, "stops"},
+      {"a\r\nb\nc\r\n", {"a\r\n", "b\n", "taken c\r\n"}, "LF alone"},
+      {"a\r\n\n\r\n", {"a\r\n", "\n", "taken \r\n"}, "empty lines"},
+      {"a\r\nb\r\nc", {"a\r\n", "taken b\r\n", "c"}, "a last line without a line end"},
+      {"a\r\nb\r\nc\r\n\x1a"
+       "d\r\n",
+       {"a\r\n", "taken b\r\nc\r\n"},
+       "nothing from the Ctrl-Z on"},
+      // The files below are over 1024 bytes: the first read does not yet
+      // meet the end of the file, so the last piece within 1024 bytes of the
+      // end comes alone.
+      {"a\r\n" + text(1022) + "\r\nb\r\n",
+       {"a\r\n", "taken " + text(1022) + "\r\n", "b\r\n"},
+       "1022 characters are a line"},
+      {"a\r\n" + text(1023) + "\r\nb\r\n",
+       {"a\r\n", text(1023), "\r\n", "taken b\r\n"},
+       "1023 characters are a piece, then CR LF alone"},
+      {"a\r\n" + text(1100) + "\r\n" + text(1030, ';') + "\r\n",
+       {"a\r\n", text(1023), "taken " + text(77) + "\r\n", text(1023, ';'), text(7, ';') + "\r\n"},
+       "the rest of a long line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(shown(read_taking_lines(c.input)), shown(c.read));
+  }
+}
+
+// Lines of 64 bytes, 1024 to a block, 2000 in all. No line is taken that
+// lies within a piece's window of the end of the data: the next piece may
+// bring a read, which moves the block. That piece comes alone, and so does
+// the one that meets the end of the file.
+TEST(LineReader, TakenLinesAtTheEndOfABlock) {
+  const std::string line = text(62) + "\r\n";
+  std::string input;
+  for (int i = 0; i < 2000; ++i)
+    input += line;
+  auto lines = [&](int from, int to) {
+    return "taken " + input.substr(64 * from, 64 * (to - from));
+  };
+  // After line 1009 the block holds the last 991 lines; the window of 1024
+  // bytes keeps the last 16 out of the take until the end is known.
+  Lines expected{line, lines(1, 1009), line, lines(1010, 1985), line, lines(1986, 2000)};
+  EXPECT_EQ(shown(read_taking_lines(input)), shown(expected));
+}
+
 }  // namespace
