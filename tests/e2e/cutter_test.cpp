@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::run_program;
@@ -14,16 +15,11 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
+using testing_support::krune::banner;
+using testing_support::krune::trailer;
+using testing_support::krune::usage;
 
 namespace {
-
-const std::string banner =
-    crlf("\nKRUNE - Nodelist Cutting ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string usage =
-    crlf("\nusage: KRUNE <+|-><zone>:[<net>] [<+|-><zone>:[<net>] ...] [-Quiet] [> text]"
-         "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
-const std::string trailer = "\bdone!\r\n";
 
 // Zone 2 holds a Hold node straight under its Zone line and Region 20 with
 // nets 333 and 334; zone 3 has a net straight after its Zone line; zone 2

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::read_file;
@@ -20,13 +21,10 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
+using testing_support::krune::banner;
+using testing_support::krune::trailer;
 
 namespace {
-
-const std::string banner =
-    crlf("\nKRUNE - Nodelist Cutting ver. 3.6"
-         "\nFree tools for the FidoNet nodelist, for every sysop who keeps one.\n");
-const std::string trailer = "\bdone!\r\n";
 
 std::string echo(const std::string& listed) { return crlf("\nLooking for " + listed + "...\n"); }
 
