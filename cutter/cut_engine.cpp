@@ -137,17 +137,21 @@ void match_selectors() {
     host_sign = found->second;
 }
 
-void apply_header(std::string_view line) {
+void apply_header(std::string_view piece) {
   nl::FieldBuffer keyword{keyword_storage, sizeof keyword_storage};
-  nl::FieldBuffer number{number_storage, sizeof number_storage};
-  const char* end = line.data() + line.size();
-  const char* rest = nl::next_field(&keyword, line.data(), end, ',');
-  // Most lines here are Hub and Hold entries: their number is never needed.
-  if (keyword.view() != "Zone" && keyword.view() != "Region" && keyword.view() != "Host")
+  const char* rest = nl::next_field(&keyword, piece.data(), piece.data() + piece.size(), ',');
+  // Most lines here are Hub and Hold entries, which change nothing. A line
+  // end inside the keyword, CR LF or newline, makes it no keyword either way.
+  bool zone = keyword.view() == "Zone";
+  bool region = keyword.view() == "Region";
+  if (!zone && !region && keyword.view() != "Host")
     return;
-  nl::next_field(&number, rest, end, ',');
+  // Saved and split as the header logic takes a line: its CR LF as a newline.
+  std::string_view line = without_cr(piece);
+  nl::FieldBuffer number{number_storage, sizeof number_storage};
+  nl::next_field(&number, line.data() + (rest - piece.data()), line.data() + line.size(), ',');
 
-  if (keyword.view() == "Zone") {
+  if (zone) {
     zone_line.save(line);
     region_line.size = 0;
     zone_number.assign(number.view());
@@ -156,7 +160,7 @@ void apply_header(std::string_view line) {
     zone_printed = false;
     at_zone = true, at_region = false, at_host = false;
     zone_sign = region_sign = host_sign = -1;
-  } else if (keyword.view() == "Region") {
+  } else if (region) {
     region_line.save(line);
     net_number.assign(number.view());
     set_key(true);
@@ -164,13 +168,11 @@ void apply_header(std::string_view line) {
     at_zone = false, at_region = true, at_host = false;
     region_sign = zone_sign;
     host_sign = -1;
-  } else if (keyword.view() == "Host") {
+  } else {
     net_number.assign(number.view());
     set_key(true);
     at_zone = false, at_region = false, at_host = true;
     host_sign = region_sign;
-  } else {
-    return;
   }
   match_selectors();
 }
@@ -194,14 +196,11 @@ void cut_nodelist(nl::LineReader& reader) {
     char first = line[0];
     bool header = first == 'Z' || first == 'R' || first == 'H';
     if (header) {
-      if (several_selectors || !is_selected()) {
-        apply_header(without_cr(line));
-      } else {
-        apply_header(without_cr(line));
-        // With a single selector nothing is selected after its area ends.
-        if (!is_selected())
-          break;
-      }
+      bool was_selected = is_selected();
+      apply_header(line);
+      // With a single selector nothing is selected after its area ends.
+      if (!several_selectors && was_selected && !is_selected())
+        break;
     }
     if (first == ';' || !is_selected())
       continue;

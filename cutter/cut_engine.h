@@ -23,10 +23,10 @@ void cut_nodelist(nl::LineReader& reader);
 /// when off, every line takes the path of one line alone, for comparison.
 extern bool take_runs;
 
-/// Examines a line (its newline alone, as KeepLineEnd::yes reads it) that
-/// begins with "Z", "R" or "H"; a Zone, Region or Host line moves the level,
-/// sets the signs and applies the selectors.
-void apply_header(std::string_view line);
+/// Examines a piece as read (CR LF or newline) that begins with "Z", "R" or
+/// "H"; a Zone, Region or Host line moves the level, sets the signs and
+/// applies the selectors, and is saved with its line end as a newline.
+void apply_header(std::string_view piece);
 
 /// Applies the selector list to the current key at the current level.
 void match_selectors();
