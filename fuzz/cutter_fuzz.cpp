@@ -91,12 +91,12 @@ std::string cut(std::vector<std::string> arguments, const std::string& nodelist,
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::catch_standard_output();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool started = false;
-  if (!started) {
-    fuzz::catch_standard_output();
-    started = true;
-  }
   fuzz::FuzzInput input = fuzz::take_input(data, size);
   std::string_view text = input.text;
   std::string_view argument_text = text.substr(0, input.control[0]);

@@ -45,12 +45,12 @@ std::string with_crlf(const std::string& text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::catch_standard_output();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool started = false;
-  if (!started) {
-    fuzz::catch_standard_output();
-    started = true;
-  }
   fuzz::FuzzInput input = fuzz::take_input(data, size);
   nl::LineReader& reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::yes);
   reducer::reduce_nodelist(reader);

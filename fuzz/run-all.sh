@@ -23,7 +23,11 @@ targets=(reader stats reducer cutter)
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/findings"
-  cp fuzz/corpus/"$target"/* "$work/$target/corpus/"
+  # The reader, SELDE and VARPO take a nodelist alone and share one seed
+  # corpus; KRUNE's seeds also carry its arguments and a selector file.
+  seeds=lines
+  [[ $target == cutter ]] && seeds=cutter
+  cp fuzz/corpus/"$seeds"/* "$work/$target/corpus/"
   # Shallow quarantine: the targets free large blocks on every run.
   ASAN_OPTIONS=quarantine_size_mb=16 "$build/fuzz/${target}_fuzz" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

@@ -53,12 +53,12 @@ void check_nodes(const std::vector<std::string_view>& lines, std::size_t at, std
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::catch_standard_output();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool started = false;
-  if (!started) {
-    fuzz::catch_standard_output();
-    started = true;
-  }
   fuzz::FuzzInput input = fuzz::take_input(data, size);
   stats::depth = static_cast<short>(1 + input.control[0] % 5);
 
