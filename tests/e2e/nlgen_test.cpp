@@ -3,38 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/crc16_bitwise.h"
 #include "tests/support/run_program.h"
 
+using testing_support::check_value_text;
+using testing_support::crc16_bitwise;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 
 namespace {
 
-// CRC-16/XMODEM: polynomial 0x1021, starting at 0, no reflection, no final XOR.
-std::uint16_t crc16_xmodem(const std::string& bytes) {
-  std::uint16_t crc = 0;
-  for (unsigned char byte : bytes) {
-    crc = static_cast<std::uint16_t>(crc ^ (byte << 8));
-    for (int bit = 0; bit < 8; ++bit)
-      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-  }
-  return crc;
-}
-
-std::string five_digits(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%05u", value);
-  return text;
-}
-
 TEST(Nlgen, CheckValueAgreesWithTheBitwiseSum) {
-  EXPECT_EQ(crc16_xmodem("123456789"), 0x31C3) << "the summing rule itself";
+  EXPECT_EQ(crc16_bitwise("123456789"), 0x31C3) << "the summing rule itself";
   const struct {
     std::vector<std::string> args;
     const char* why;
@@ -64,7 +48,7 @@ TEST(Nlgen, CheckValueAgreesWithTheBitwiseSum) {
     const std::string first = list.substr(0, first_end);
     const std::string body = list.substr(first_end + 2, list.size() - 1 - (first_end + 2));
     ASSERT_GE(first.size(), 8u);
-    EXPECT_EQ(first.substr(first.size() - 8), " : " + five_digits(crc16_xmodem(body))) << first;
+    EXPECT_EQ(first.substr(first.size() - 8), check_value_text(crc16_bitwise(body))) << first;
   }
 }
 
