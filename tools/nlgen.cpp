@@ -11,7 +11,9 @@
 // The list has the shape of a distribution nodelist: a header of comment
 // lines, then zones of regions of nets (Host lines) with hubs, nodes directly
 // under a Zone, Region or Host line, some Pvt, Hold and Down nodes, comment
-// lines between nets, CR LF line ends and a closing Ctrl-Z.
+// lines between nets, CR LF line ends and a closing Ctrl-Z. The first line
+// ends in the list's true check value, so the list is produced twice from the
+// same seed: once to sum it, once to write it.
 
 #include <cstdint>
 #include <cstdio>
@@ -87,25 +89,60 @@ struct Limit {
   std::uint64_t value;
 };
 
+// CRC-16/XMODEM: polynomial 0x1021, starting at 0, no reflection, no final
+// XOR. A byte at a time through a table that the bit-at-a-time rule fills:
+// written apart from the tools' own, so that each checks the other, and fast
+// enough that summing the list costs less than generating it.
+class Crc16 {
+public:
+  Crc16() {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      unsigned crc = byte << 8;
+      for (int bit = 0; bit < 8; ++bit)
+        crc = crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1;
+      table_[byte] = static_cast<std::uint16_t>(crc);
+    }
+  }
+  void update(const char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+      value_ = static_cast<std::uint16_t>(
+          (value_ << 8) ^ table_[(value_ >> 8) ^ static_cast<unsigned char>(bytes[i])]);
+  }
+  std::uint16_t value() const { return value_; }
+
+private:
+  std::uint16_t table_[256];
+  std::uint16_t value_ = 0;
+};
+
 struct Counts {
   std::uint64_t zones = 0, regions = 0, hosts = 0, hubs = 0;
   std::uint64_t pvt = 0, hold = 0, down = 0, normal = 0;
   std::uint64_t nodes() const { return pvt + hold + down + normal; }
 };
 
+// The summing pass writes nothing and yields the check value of the body:
+// every byte after the first line's CR LF, up to the Ctrl-Z. The writing pass
+// puts that value into the first line; the value always takes five digits, so
+// both passes make lines of the same lengths and stop at the same line.
+enum class Pass { sum, write };
+
 class Generator {
 public:
-  Generator(std::uint64_t seed, Limit limit) : random_(seed), limit_(limit) {}
+  Generator(std::uint64_t seed, Limit limit, Pass pass, std::uint16_t check_value = 0)
+      : random_(seed), limit_(limit), pass_(pass), check_value_(check_value) {}
 
   void run() {
     header();
     for (unsigned zone = 1; !full(); ++zone)
       write_zone(zone);
-    put("\x1a");
+    if (pass_ == Pass::write)
+      put("\x1a");
     flush();
   }
 
   const Counts& counts() const { return counts_; }
+  std::uint16_t body_crc() const { return body_crc_.value(); }
 
 private:
   static constexpr std::size_t buffer_size = 1 << 20;
@@ -142,7 +179,10 @@ private:
       flush();
   }
   void flush() {
-    if (!platform::write_all(platform::standard_output(), buffer_, used_)) {
+    if (pass_ == Pass::sum) {
+      std::size_t from = written_ >= body_begins_ ? 0 : body_begins_ - written_;
+      body_crc_.update(buffer_ + from, used_ - from);
+    } else if (!platform::write_all(platform::standard_output(), buffer_, used_)) {
       std::fputs("nlgen: error writing standard output\n", stderr);
       std::exit(1);
     }
@@ -158,7 +198,12 @@ private:
   }
 
   void header() {
-    comment(";A Synthetic Nodelist for Friday, January 1, 2027 -- Day number 001 : 00000");
+    if (!full()) {
+      put(";A Synthetic Nodelist for Friday, January 1, 2027 -- Day number 001 : ");
+      put_number(check_value_, 5);
+      end_line();
+    }
+    body_begins_ = used_;
     comment(";A");
     comment(";A Every system, sysop, place and phone number in this list is invented.");
     comment(";A");
@@ -270,6 +315,10 @@ private:
 
   Random random_;
   Limit limit_;
+  Pass pass_;
+  std::uint16_t check_value_;
+  Crc16 body_crc_;
+  std::size_t body_begins_ = 0;
   Counts counts_;
   std::string_view area_;
   unsigned country_ = 1;
@@ -344,8 +393,10 @@ int main(int argc, char** argv) {
   }
   if (!have_limit)
     usage();
-  // About a megabyte of state: keep it off the stack.
-  static Generator generator(seed, limit);
+  // About a megabyte of state each: keep them off the stack.
+  static Generator summing(seed, limit, Pass::sum);
+  summing.run();
+  static Generator generator(seed, limit, Pass::write, summing.body_crc());
   generator.run();
   if (summary)
     write_summary(generator.counts());

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "tests/support/crc16_bitwise.h"
 #include "tests/support/run_program.h"
 
+using testing_support::check_value_text;
+using testing_support::crc16_bitwise;
 using testing_support::crlf;
 using testing_support::read_file;
 using testing_support::run_program;
@@ -25,14 +28,29 @@ TEST(StatsSample, KeepsItsDosBytes) {
     ASSERT_EQ(bytes[at - 1], '\r') << "a bare LF at offset " << at;
 }
 
+// The first line ends in the CRC-16 of everything after it, up to the
+// Ctrl-Z: a change to the sample must write its new value there.
+TEST(StatsSample, CarriesTheCheckValueOfItsContents) {
+  const std::string bytes = read_file(sample);
+  const std::size_t first_end = bytes.find("\r\n");
+  const std::size_t ctrl_z = bytes.find('\x1a');
+  ASSERT_NE(first_end, std::string::npos);
+  ASSERT_NE(ctrl_z, std::string::npos);
+  const std::string first = bytes.substr(0, first_end);
+  ASSERT_GE(first.size(), 8u);
+  EXPECT_EQ(first.substr(first.size() - 8),
+            check_value_text(crc16_bitwise(bytes.substr(first_end + 2, ctrl_z - first_end - 2))))
+      << first;
+}
+
 // Counted apart from SELDE, from the first field of every line of the list.
 TEST(StatsSample, Summary) {
   RunOptions options;
   options.args = {"-Summary"};
   options.stdin_path = sample;
   auto result = run_program(SELDE_PATH, options);
-  EXPECT_EQ(result.out, crlf("Zone   = 4\nRegion = 9\nHost   = 17\nHub    = 13\nNodes  = 153\n"
-                             "(Pvt   = 8)\n(Hold  = 5)\n(Down  = 6)\n(Normal= 134)\n"));
+  EXPECT_EQ(result.out, crlf("Zone   = 4\nRegion = 9\nHost   = 18\nHub    = 14\nNodes  = 158\n"
+                             "(Pvt   = 9)\n(Hold  = 5)\n(Down  = 6)\n(Normal= 138)\n"));
   EXPECT_EQ(result.status, 0);
 
   options.args = {"-Zone"};
