@@ -3,9 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/byte_scan.h"
 
 namespace nl {
 
@@ -19,58 +17,16 @@ char* find(char* from, char* to, char c) {
 
 }  // namespace
 
-// Marks the LFs of the chunks from `begin` (aligned) up to `end` in `words`,
-// the first byte of a chunk the lowest bit; true when a Ctrl-Z may be among
-// the bytes looked at.
-bool LineReader::mark_newlines(const char* begin, const char* end, std::uint64_t* words) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i z = _mm_set1_epi8(ctrl_z);
-  __m128i seen = _mm_setzero_si128();
-  for (; begin < end; begin += chunk_size) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-      __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(begin) + i);
-      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-      bits |= static_cast<std::uint64_t>(mask) << (16 * i);
-      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(bytes, z));
-    }
-    *words++ = bits;
-  }
-  return _mm_movemask_epi8(seen) != 0;
-#else
-  bool seen = false;
-  for (; begin < end; begin += chunk_size) {
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < chunk_size; ++i) {
-      bits |= static_cast<std::uint64_t>(begin[i] == '\n') << i;
-      seen |= begin[i] == ctrl_z;
-    }
-    *words++ = bits;
-  }
-  return seen;
-#endif
-}
-
 // The block starts zeroed: the marking looks at whole chunks, so at bytes
 // past the end of the data too, and these must have been written.
 LineReader::LineReader(platform::File input, KeepLineEnd keep_line_end)
     : input_(input), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
 
 char* LineReader::find_newline(char* from, char* to) {
-  if (from >= to)
-    return nullptr;
-  std::size_t offset = static_cast<std::size_t>(from - block_);
-  std::size_t word = offset / chunk_size;
-  std::size_t last = static_cast<std::size_t>(to - block_ - 1) / chunk_size;
-  std::uint64_t bits = newlines_[word] & (~std::uint64_t{0} << (offset % chunk_size));
-  while (bits == 0) {
-    if (++word > last)
-      return nullptr;
-    bits = newlines_[word];
-  }
-  char* lf = block_ + word * chunk_size + std::countr_zero(bits);
-  return lf < to ? lf : nullptr;
+  auto to_offset = static_cast<std::size_t>(to - block_);
+  std::size_t lf =
+      byte_scan::next_mark(newlines_, static_cast<std::size_t>(from - block_), to_offset);
+  return lf < to_offset ? block_ + lf : nullptr;
 }
 
 bool LineReader::refill() {
@@ -87,7 +43,7 @@ bool LineReader::refill() {
     end_ += n;
   // Marked again even when nothing came, since what was kept has moved. A
   // Ctrl-Z ends the text: nothing from it on is ever read.
-  if (mark_newlines(block_, end_, newlines_)) {
+  if (byte_scan::mark_newlines(block_, end_, newlines_)) {
     if (char* z = find(fresh, end_, ctrl_z)) {
       end_ = z;
       at_end_ = true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/byte_scan.h"
 #include "platform/stream.h"
 
 namespace nl {
@@ -86,8 +87,7 @@ private:
   // The first LF in [from, to), or null; both inside the block.
   char* find_newline(char* from, char* to);
 
-  static constexpr std::size_t chunk_size = 64;
-  static bool mark_newlines(const char* begin, const char* end, std::uint64_t* words);
+  static constexpr std::size_t chunk_size = byte_scan::chunk_size;
 
   platform::File input_;
   KeepLineEnd keep_line_end_;

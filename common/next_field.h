@@ -1,5 +1,7 @@
 #pragma once
-// The comma-field splitter shared by the three tools.
+// The comma-field splitter: SELDE takes the number of its headings with it,
+// KRUNE the keyword and number of its header lines. VARPO finds its commas
+// with byte_scan::find_commas instead.
 
 #include <cstddef>
 #include <string_view>

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input = fuzz::take_input(data, size);
-  stats::depth = static_cast<short>(1 + input.control[0] % 5);
+  stats::depth = static_cast<stats::Depth>(1 + input.control[0] % 5);
 
   stats::init_stats();
   nl::LineReader& reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::no);
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(value_of(lines[summary + 6], "(Hold  = ", ")") == hold);
   FUZZ_CHECK(value_of(lines[summary + 7], "(Down  = ", ")") == down);
   FUZZ_CHECK(value_of(lines[summary + 8], "(Normal= ", ")") == normal);
-  if (stats::depth == 5)
+  if (stats::depth == stats::Depth::summary)
     FUZZ_CHECK(summary == 0);
 
   // Every block's Nodes line sums its four kinds. A heading always has its

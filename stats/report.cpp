@@ -10,12 +10,11 @@
 
 namespace stats {
 
-extern nl::FieldBuffer field_buf;
-
 namespace {
 
 // The deepest depth at which each level is still shown.
-constexpr short zone_shown = 4, region_shown = 3, host_shown = 2, hub_shown = 1;
+constexpr Depth zone_shown = Depth::zone, region_shown = Depth::region, host_shown = Depth::host,
+                hub_shown = Depth::all;
 
 char* put(char* at, std::string_view text) {
   // An empty view may hold no pointer at all, which memcpy must not be given.
@@ -45,7 +44,7 @@ void print_line(std::string_view indent, const char (&label)[10], std::int64_t v
   nl::out_commit(put(at, "\r\n"));
 }
 
-void print_heading(short shown_to, std::string_view prefix) {
+void print_heading(Depth shown_to, std::string_view prefix) {
   if (depth > shown_to)
     return;
   const char* end = line.data() + line.size();
@@ -66,9 +65,9 @@ void print_nodes(std::string_view indent, const Counts& counts) {
   print_line(indent, "(Normal= ", counts.normal, ")");
 }
 
-// Shows a block only when its level is shown and was opened by a keyword
-// line; empties it in every case.
-bool block_shown(short shown_to, bool open) { return open && depth <= shown_to; }
+// A block is shown only when its level is shown and a keyword line opened
+// it; the close operations empty it either way.
+bool block_shown(Depth shown_to, bool open) { return open && depth <= shown_to; }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace stats {
 
-short depth = 0;
+Depth depth = Depth::unset;
 std::string_view line;
 Counts total_counts, zone_counts, region_counts, host_counts, hub_counts;
 bool zone_open = false, region_open = false, host_open = false, hub_open = false;
@@ -30,11 +30,11 @@ void take_option(const char* argument) {
   if (argument[0] != '-')
     nl::usage_exit();
   switch (nl::option_letter(argument)) {
-  case 'a': depth = 1; break;
-  case 'h': depth = 2; break;
-  case 'r': depth = 3; break;
-  case 'z': depth = 4; break;
-  case 's': depth = 5; break;
+  case 'a': depth = Depth::all; break;
+  case 'h': depth = Depth::host; break;
+  case 'r': depth = Depth::region; break;
+  case 'z': depth = Depth::zone; break;
+  case 's': depth = Depth::summary; break;
   case 'q': nl::quiet = 1; break;
   case 'c': break;
   default: nl::usage_exit();
@@ -49,38 +49,32 @@ void count_node(std::int64_t Counts::*kind) {
   ++(hub_counts.*kind);
 }
 
-void count_line(short line_class) {
+void count_line(LineClass line_class) {
   switch (line_class) {
-  case normal_node: count_node(&Counts::normal); break;
-  case down_node: count_node(&Counts::down); break;
-  case hold_node: count_node(&Counts::hold); break;
-  case pvt_node: count_node(&Counts::pvt); break;
-  case hub_line:
-    close_hub_block();
+  case LineClass::normal_node: count_node(&Counts::normal); break;
+  case LineClass::down_node: count_node(&Counts::down); break;
+  case LineClass::hold_node: count_node(&Counts::hold); break;
+  case LineClass::pvt_node: count_node(&Counts::pvt); break;
+  case LineClass::hub_line:
+    close_blocks_from(Level::hub);
     print_hub_heading();
     ++total_counts.hubs, ++zone_counts.hubs, ++region_counts.hubs, ++host_counts.hubs;
     hub_open = true;
     break;
-  case host_line:
-    close_hub_block();
-    close_host_block();
+  case LineClass::host_line:
+    close_blocks_from(Level::host);
     print_host_heading();
     ++total_counts.hosts, ++zone_counts.hosts, ++region_counts.hosts;
     host_open = true;
     break;
-  case region_line:
-    close_hub_block();
-    close_host_block();
-    close_region_block();
+  case LineClass::region_line:
+    close_blocks_from(Level::region);
     print_region_heading();
     ++total_counts.regions, ++zone_counts.regions;
     region_open = true;
     break;
-  case zone_line:
-    close_hub_block();
-    close_host_block();
-    close_region_block();
-    close_zone_block();
+  case LineClass::zone_line:
+    close_blocks_from(Level::zone);
     print_zone_heading();
     ++total_counts.zones;
     zone_open = true;
@@ -105,25 +99,25 @@ void init_stats() {
 // By the first field, read in place: a keyword is a whole field, so it is
 // followed by a comma or by the end of the line. Most lines are nodes that
 // begin with their comma and need one look.
-short classify_line() {
+LineClass classify_line() {
   auto keyword_is = [](std::string_view keyword) {
     return line.starts_with(keyword) &&
            (line.size() == keyword.size() || line[keyword.size()] == ',');
   };
   if (line.empty())
-    return normal_node;
+    return LineClass::normal_node;
   switch (line[0]) {
-  case 'Z': return keyword_is("Zone") ? zone_line : normal_node;
-  case 'R': return keyword_is("Region") ? region_line : normal_node;
+  case 'Z': return keyword_is("Zone") ? LineClass::zone_line : LineClass::normal_node;
+  case 'R': return keyword_is("Region") ? LineClass::region_line : LineClass::normal_node;
   case 'H':
     if (keyword_is("Host"))
-      return host_line;
+      return LineClass::host_line;
     if (keyword_is("Hub"))
-      return hub_line;
-    return keyword_is("Hold") ? hold_node : normal_node;
-  case 'P': return keyword_is("Pvt") ? pvt_node : normal_node;
-  case 'D': return keyword_is("Down") ? down_node : normal_node;
-  default: return normal_node;
+      return LineClass::hub_line;
+    return keyword_is("Hold") ? LineClass::hold_node : LineClass::normal_node;
+  case 'P': return keyword_is("Pvt") ? LineClass::pvt_node : LineClass::normal_node;
+  case 'D': return keyword_is("Down") ? LineClass::down_node : LineClass::normal_node;
+  default: return LineClass::normal_node;
   }
 }
 
@@ -133,7 +127,7 @@ void stats_main(int argc, char** argv) {
     nl::usage_exit();
   for (int i = 1; i < argc; ++i)
     take_option(argv[i]);
-  if (depth == 0)
+  if (depth == Depth::unset)
     nl::usage_exit();
   init_stats();
 
@@ -153,11 +147,18 @@ void count_nodelist(nl::LineReader& reader) {
   }
 }
 
-void finish_report() {
+void close_blocks_from(Level level) {
   close_hub_block();
-  close_host_block();
-  close_region_block();
-  close_zone_block();
+  if (level >= Level::host)
+    close_host_block();
+  if (level >= Level::region)
+    close_region_block();
+  if (level >= Level::zone)
+    close_zone_block();
+}
+
+void finish_report() {
+  close_blocks_from(Level::zone);
   print_summary();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/line_reader.h"
+#include "common/next_field.h"
 
 namespace stats {
 
@@ -24,28 +25,37 @@ struct Counts {
 };
 
 /// The line classes, by the first field of a line.
-enum LineClass : short {
-  normal_node = 0,
-  down_node = 1,
-  hold_node = 2,
-  pvt_node = 3,
-  hub_line = 4,
-  host_line = 5,
-  region_line = 6,
-  zone_line = 7,
+enum class LineClass {
+  normal_node,
+  down_node,
+  hold_node,
+  pvt_node,
+  hub_line,
+  host_line,
+  region_line,
+  zone_line,
 };
 
-/// The deepest level reported: 1 hubs (-All) ... 5 summary only; 0 unset.
-extern short depth;
+/// How deep the report goes, from every level down to hubs to the summary
+/// alone; `unset` until an option chooses. A level is shown at its own depth
+/// and at every smaller one.
+enum class Depth { unset, all, host, region, zone, summary };
+
+/// The levels that open and close blocks, the deepest first.
+enum class Level { hub, host, region, zone };
+
+extern Depth depth;
 /// The current input line, without its line end.
 extern std::string_view line;
+/// Receives one field of `line` at a time: the number that a heading shows.
+extern nl::FieldBuffer field_buf;
 
 extern Counts total_counts, zone_counts, region_counts, host_counts, hub_counts;
 extern bool zone_open, region_open, host_open, hub_open;
 
 /// Obtains the field buffer (once) and sets every counter and flag to zero.
 void init_stats();
-short classify_line();
+LineClass classify_line();
 
 void print_zone_heading();
 void print_region_heading();
@@ -55,6 +65,9 @@ void close_zone_block();
 void close_region_block();
 void close_host_block();
 void close_hub_block();
+/// Closes the block of `level` and those of every deeper level, deepest
+/// first, as a keyword line of that level or the end of the input does.
+void close_blocks_from(Level level);
 void print_summary();
 
 /// The pass: counts every line that `reader` brings, heading and closing
