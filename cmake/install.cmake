@@ -16,12 +16,7 @@ if(CMAKE_STRIP MATCHES "llvm-strip" AND NOT CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
-set(NL_INSTALLED_TOOLS "")
-foreach(tool KRUNE SELDE VARPO)
-  if(TARGET ${tool})
-    list(APPEND NL_INSTALLED_TOOLS ${tool})
-  endif()
-endforeach()
+set(NL_INSTALLED_TOOLS KRUNE SELDE VARPO)
 
 # A cross build runs its stamper through the emulator, as its build steps do.
 set(stamp_command "")

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/target_emulator.h"
+
 namespace testing_support {
 
 namespace {
@@ -33,7 +35,11 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   std::string out_path = options.stdout_path.empty() ? scratch.file("stdout") : options.stdout_path;
   std::string err_path = scratch.file("stderr");
 
+  // A program built for another machine runs through the build's emulator,
+  // named by its full path, which passes arguments, environment and streams on.
   std::vector<std::string> argv_strings;
+  for (const char* const* word = target_emulator; *word; ++word)
+    argv_strings.push_back(*word);
   argv_strings.push_back(program);
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
 
@@ -55,7 +61,7 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     for (auto& s : argv_strings)
       argv.push_back(s.data());
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     std::_Exit(127);
   }
   RunResult result;
