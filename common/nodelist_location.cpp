@@ -20,8 +20,10 @@ constexpr char ctrl_z = 0x1A;
 
 // The setting text; then the search pattern; then the nodelist's full path.
 std::string nl_setting;
-// The highest extension accepted so far.
+// The highest extension accepted so far, and the name it was listed under,
+// which may differ in case from the name built with it.
 std::string newest_ext;
+std::string newest_entry;
 
 // The first line of the file named by config_path, read as text, without
 // its line end. False when there is no such file or it holds no line: an
@@ -144,6 +146,7 @@ void find_newest_nodelist(DirectoryListing& listing) {
     nl_setting += nodelist_name;
     nl_setting += '*';
     newest_ext.assign("000");
+    newest_entry.clear();
     const std::size_t n = nodelist_name.size();
     std::string entry;
     for (bool listed = listing.find_first(nl_setting, &entry); listed;
@@ -152,8 +155,10 @@ void find_newest_nodelist(DirectoryListing& listing) {
         continue;
       // Compared as text: nodelist.99 is newer than nodelist.365.
       std::string_view extension(entry.data() + n, entry.size() - n);
-      if (extension > std::string_view(newest_ext))
+      if (extension > std::string_view(newest_ext)) {
         newest_ext.assign(extension);
+        newest_entry.assign(entry);
+      }
     }
     if (reads_as_zero(newest_ext))
       error_exit("\nNodelist not found!\n");
@@ -171,12 +176,14 @@ void find_newest_nodelist() {
 void open_nodelist() {
   try {
     nl_setting = nodelist_dir;
-    nl_setting += nodelist_name;
+    nl_setting += newest_entry;
   } catch (const std::bad_alloc&) {
     memory_exit();
   }
-  // The name as the setting wrote it may differ in case from the file's.
-  if (!platform::open_any_case(nl_setting.c_str(), &nodelist_file))
+  // The entry as listed, not the name as built: on a disk whose names differ
+  // by case, an entry of the built name may be a FIFO, a device or a
+  // directory beside the listed file.
+  if (!platform::open_listed_file(nl_setting.c_str(), &nodelist_file))
     error_exit(nodelist_name, " not found!\n");
 }
 

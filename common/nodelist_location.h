@@ -47,8 +47,10 @@ void apply_nl_setting(std::string_view setting, BaseNamePart base_name);
 /// digit; "\nNodelist not found!\n" and status 1 when there is none.
 void find_newest_nodelist();
 void find_newest_nodelist(DirectoryListing& listing);
-/// Opens nodelist_dir + nodelist_name as nodelist_file; "%s not found!\n"
-/// and status 1 when it cannot be opened.
+/// Opens, as nodelist_file, the regular file the search listed under the
+/// newest extension, by the name it was listed under; "%s not found!\n"
+/// with nodelist_name and status 1 when it is gone or no longer a regular
+/// file.
 void open_nodelist();
 
 }  // namespace nl
