@@ -89,6 +89,13 @@ private:
   platform::DirectorySearch search_;
 };
 
+// The nodelist directory `dir`, with the host's separator appended.
+void set_nodelist_dir(std::string_view dir) {
+  nodelist_dir.assign(dir);
+  if (!nodelist_dir.empty() && !platform::is_separator(nodelist_dir.back()))
+    nodelist_dir += platform::separator();
+}
+
 }  // namespace
 
 void set_config_path(const char* path) {
@@ -114,9 +121,7 @@ void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
     parts[count++] = setting.substr(pos, end - pos);
     pos = end;
   }
-  nodelist_dir.assign(parts[0]);
-  if (!nodelist_dir.empty() && !platform::is_separator(nodelist_dir.back()))
-    nodelist_dir += platform::separator();
+  set_nodelist_dir(parts[0]);
   // The second part names the nodelist difference files, which no tool reads.
   if (base_name == BaseNamePart::used && !parts[2].empty()) {
     nodelist_name.assign(parts[2]);
@@ -128,13 +133,18 @@ void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
 
 void load_nl_setting(BaseNamePart base_name) {
   try {
-    // The first source present wins; they are never merged. When the host
-    // cannot tell its current directory the setting stays empty, and the
-    // search runs there all the same.
-    if (!read_config_line(&nl_setting) && !platform::environment_variable("NL", &nl_setting) &&
-        !platform::current_directory(&nl_setting))
+    // The first source present wins; they are never merged.
+    if (read_config_line(&nl_setting) || platform::environment_variable("NL", &nl_setting)) {
+      apply_nl_setting(nl_setting, base_name);
+      return;
+    }
+    // A directory name may hold a ";" here, so the current directory is
+    // never split into parts. When the host cannot tell it, the directory
+    // stays empty, and the search runs there all the same.
+    if (!platform::current_directory(&nl_setting))
       nl_setting.clear();
-    apply_nl_setting(nl_setting, base_name);
+    set_nodelist_dir(nl_setting);
+    nodelist_name.assign("nodelist.");
   } catch (const std::bad_alloc&) {
     memory_exit();
   }

@@ -39,7 +39,8 @@ public:
 void set_config_path(const char* path);
 
 /// Reads the setting and fills nodelist_dir and, when `base_name` is used,
-/// nodelist_name.
+/// nodelist_name. The -C file and NL are split into parts; the current
+/// directory is the nodelist directory whole.
 void load_nl_setting(BaseNamePart base_name);
 /// The split of `setting` alone: fills nodelist_dir and nodelist_name.
 void apply_nl_setting(std::string_view setting, BaseNamePart base_name);

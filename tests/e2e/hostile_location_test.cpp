@@ -1,7 +1,8 @@
 // Where VARPO and KRUNE look for their nodelist when the setting is hostile:
 // paths, NL values and base names of hundreds of characters, NL naming a
 // file or nothing that exists, a -C file that is empty or cannot be read.
-// An entry beside the nodelist whose name differs only in case. Each run finds the nodelist or
+// An entry beside the nodelist whose name differs only in case, and a
+// current directory whose name holds a ";". Each run finds the nodelist or
 // says that it found none.
 
 #include <gtest/gtest.h>
@@ -205,6 +206,43 @@ TEST(HostileLocation, CaseTwinThatIsNoRegularFileIsNeverOpened) {
         std::ofstream{twin};
       }
       RunResult result = running.get();
+      EXPECT_EQ(result.out, tool.product);
+      EXPECT_EQ(result.status, 0);
+    }
+  }
+}
+
+// With no -C file and no NL, the current directory is the nodelist
+// directory whole, ";" and all. Split at the ";", its parts would name
+// another directory (a sibling, or its parent, where a decoy list lies),
+// one that does not exist, or in VARPO a base name.
+TEST(HostileLocation, CurrentDirectoryIsTakenWhole) {
+  for (const Tool& tool : tools()) {
+    SCOPED_TRACE(tool.name);
+    const struct {
+      const char* name;
+      const char* decoy_dir;  // inside the same parent; "" is the parent itself
+      const char* why;
+    } cases[] = {
+        {"semi;colon", "semi", "the part before the ; names a sibling"},
+        {"semi;colon", nullptr, "the part before the ; names nothing"},
+        {";", "", "a directory named ; alone: its split names the parent"},
+        {"nl;nd;NODEX", "nl", "three parts, the third a base name"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      TempDir parent;
+      std::filesystem::create_directory(parent.file(c.name));
+      write_file(parent.file(c.name) + "/nodelist.555", nodelist);
+      if (c.decoy_dir) {
+        std::string decoy_path = parent.file(c.decoy_dir);
+        std::filesystem::create_directories(decoy_path);
+        write_file(decoy_path + "/nodelist.001", decoy);
+        write_file(decoy_path + "/NODEX.001", decoy);
+      }
+      RunOptions options = options_for(tool);
+      options.cwd = parent.file(c.name);
+      RunResult result = run_program(tool.path, options);
       EXPECT_EQ(result.out, tool.product);
       EXPECT_EQ(result.status, 0);
     }
