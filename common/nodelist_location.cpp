@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "common/frame.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
 
@@ -98,12 +97,13 @@ void set_nodelist_dir(std::string_view dir) {
 
 }  // namespace
 
-void set_config_path(const char* path) {
+LocationResult set_config_path(const char* path) {
   try {
     config_path = path;
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
+  return LocationResult::done;
 }
 
 void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
@@ -131,12 +131,12 @@ void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
   }
 }
 
-void load_nl_setting(BaseNamePart base_name) {
+LocationResult load_nl_setting(BaseNamePart base_name) {
   try {
     // The first source present wins; they are never merged.
     if (read_config_line(&nl_setting) || platform::environment_variable("NL", &nl_setting)) {
       apply_nl_setting(nl_setting, base_name);
-      return;
+      return LocationResult::done;
     }
     // A directory name may hold a ";" here, so the current directory is
     // never split into parts. When the host cannot tell it, the directory
@@ -146,11 +146,12 @@ void load_nl_setting(BaseNamePart base_name) {
     set_nodelist_dir(nl_setting);
     nodelist_name.assign("nodelist.");
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
+  return LocationResult::done;
 }
 
-void find_newest_nodelist(DirectoryListing& listing) {
+LocationResult find_newest_nodelist(DirectoryListing& listing) {
   try {
     nl_setting = nodelist_dir;
     nl_setting += nodelist_name;
@@ -171,30 +172,32 @@ void find_newest_nodelist(DirectoryListing& listing) {
       }
     }
     if (reads_as_zero(newest_ext))
-      error_exit("\nNodelist not found!\n");
+      return LocationResult::not_found;
     nodelist_name += newest_ext;
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
+  return LocationResult::done;
 }
 
-void find_newest_nodelist() {
+LocationResult find_newest_nodelist() {
   HostListing listing;
-  find_newest_nodelist(listing);
+  return find_newest_nodelist(listing);
 }
 
-void open_nodelist() {
+LocationResult open_nodelist() {
   try {
     nl_setting = nodelist_dir;
     nl_setting += newest_entry;
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
   // The entry as listed, not the name as built: on a disk whose names differ
   // by case, an entry of the built name may be a FIFO, a device or a
   // directory beside the listed file.
   if (!platform::open_listed_file(nl_setting.c_str(), &nodelist_file))
-    error_exit(nodelist_name, " not found!\n");
+    return LocationResult::not_opened;
+  return LocationResult::done;
 }
 
 }  // namespace nl
