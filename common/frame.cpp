@@ -1,5 +1,6 @@
 #include "common/frame.h"
 
+#include "common/nodelist_location.h"
 #include "common/self_check.h"
 #include "common/text_output.h"
 #include "platform/stream.h"
@@ -62,6 +63,18 @@ void output_error_exit() { error_exit("\nerror writing standard output!\n"); }
 
 void input_error_exit(std::string_view input_name) {
   error_exit("\nerror reading ", input_name, "!\n");
+}
+
+void location_exit(LocationResult result) {
+  switch (result) {
+  case LocationResult::no_memory: memory_exit();
+  case LocationResult::not_found: error_exit("\nNodelist not found!\n");
+  // The name as built: the base as the setting wrote it, without directory.
+  case LocationResult::not_opened: error_exit(nodelist_name, " not found!\n");
+  case LocationResult::done: break;
+  }
+  // Only a step that failed ends the run here.
+  finish(1);
 }
 
 }  // namespace nl

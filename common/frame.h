@@ -50,4 +50,12 @@ void print_banner();
 /// Reading `input_name` failed: its message, no trailer; status 1.
 [[noreturn]] void input_error_exit(std::string_view input_name);
 
+/// What a step of finding and opening the nodelist came to
+/// (common/nodelist_location.h).
+enum class LocationResult : unsigned char;
+/// A step of the nodelist location that did not succeed: "\nnot enough
+/// memory!\n", "\nNodelist not found!\n" or "<nodelist_name> not found!\n";
+/// status 1.
+[[noreturn]] void location_exit(LocationResult result);
+
 }  // namespace nl

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "common/frame.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
 
@@ -20,8 +19,10 @@ constexpr char ctrl_z = 0x1A;
 
 // The setting text; then the search pattern; then the nodelist's full path.
 std::string nl_setting;
-// The highest extension accepted so far.
+// The highest extension accepted so far, and the name it was listed under,
+// which may differ in case from the name built with it.
 std::string newest_ext;
+std::string newest_entry;
 
 // The first line of the file named by config_path, read as text, without
 // its line end. False when there is no such file or it holds no line: an
@@ -87,14 +88,22 @@ private:
   platform::DirectorySearch search_;
 };
 
+// The nodelist directory `dir`, with the host's separator appended.
+void set_nodelist_dir(std::string_view dir) {
+  nodelist_dir.assign(dir);
+  if (!nodelist_dir.empty() && !platform::is_separator(nodelist_dir.back()))
+    nodelist_dir += platform::separator();
+}
+
 }  // namespace
 
-void set_config_path(const char* path) {
+LocationResult set_config_path(const char* path) {
   try {
     config_path = path;
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
+  return LocationResult::done;
 }
 
 void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
@@ -112,9 +121,7 @@ void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
     parts[count++] = setting.substr(pos, end - pos);
     pos = end;
   }
-  nodelist_dir.assign(parts[0]);
-  if (!nodelist_dir.empty() && !platform::is_separator(nodelist_dir.back()))
-    nodelist_dir += platform::separator();
+  set_nodelist_dir(parts[0]);
   // The second part names the nodelist difference files, which no tool reads.
   if (base_name == BaseNamePart::used && !parts[2].empty()) {
     nodelist_name.assign(parts[2]);
@@ -124,26 +131,33 @@ void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
   }
 }
 
-void load_nl_setting(BaseNamePart base_name) {
+LocationResult load_nl_setting(BaseNamePart base_name) {
   try {
-    // The first source present wins; they are never merged. When the host
-    // cannot tell its current directory the setting stays empty, and the
-    // search runs there all the same.
-    if (!read_config_line(&nl_setting) && !platform::environment_variable("NL", &nl_setting) &&
-        !platform::current_directory(&nl_setting))
+    // The first source present wins; they are never merged.
+    if (read_config_line(&nl_setting) || platform::environment_variable("NL", &nl_setting)) {
+      apply_nl_setting(nl_setting, base_name);
+      return LocationResult::done;
+    }
+    // A directory name may hold a ";" here, so the current directory is
+    // never split into parts. When the host cannot tell it, the directory
+    // stays empty, and the search runs there all the same.
+    if (!platform::current_directory(&nl_setting))
       nl_setting.clear();
-    apply_nl_setting(nl_setting, base_name);
+    set_nodelist_dir(nl_setting);
+    nodelist_name.assign("nodelist.");
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
+  return LocationResult::done;
 }
 
-void find_newest_nodelist(DirectoryListing& listing) {
+LocationResult find_newest_nodelist(DirectoryListing& listing) {
   try {
     nl_setting = nodelist_dir;
     nl_setting += nodelist_name;
     nl_setting += '*';
     newest_ext.assign("000");
+    newest_entry.clear();
     const std::size_t n = nodelist_name.size();
     std::string entry;
     for (bool listed = listing.find_first(nl_setting, &entry); listed;
@@ -152,32 +166,38 @@ void find_newest_nodelist(DirectoryListing& listing) {
         continue;
       // Compared as text: nodelist.99 is newer than nodelist.365.
       std::string_view extension(entry.data() + n, entry.size() - n);
-      if (extension > std::string_view(newest_ext))
+      if (extension > std::string_view(newest_ext)) {
         newest_ext.assign(extension);
+        newest_entry.assign(entry);
+      }
     }
     if (reads_as_zero(newest_ext))
-      error_exit("\nNodelist not found!\n");
+      return LocationResult::not_found;
     nodelist_name += newest_ext;
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
+  return LocationResult::done;
 }
 
-void find_newest_nodelist() {
+LocationResult find_newest_nodelist() {
   HostListing listing;
-  find_newest_nodelist(listing);
+  return find_newest_nodelist(listing);
 }
 
-void open_nodelist() {
+LocationResult open_nodelist() {
   try {
     nl_setting = nodelist_dir;
-    nl_setting += nodelist_name;
+    nl_setting += newest_entry;
   } catch (const std::bad_alloc&) {
-    memory_exit();
+    return LocationResult::no_memory;
   }
-  // The name as the setting wrote it may differ in case from the file's.
-  if (!platform::open_any_case(nl_setting.c_str(), &nodelist_file))
-    error_exit(nodelist_name, " not found!\n");
+  // The entry as listed, not the name as built: on a disk whose names differ
+  // by case, an entry of the built name may be a FIFO, a device or a
+  // directory beside the listed file.
+  if (!platform::open_listed_file(nl_setting.c_str(), &nodelist_file))
+    return LocationResult::not_opened;
+  return LocationResult::done;
 }
 
 }  // namespace nl

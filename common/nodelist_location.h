@@ -35,20 +35,31 @@ public:
   virtual bool find_next(std::string* name) = 0;
 };
 
-/// Takes the path given with -C; "\nnot enough memory!\n" when it cannot be held.
-void set_config_path(const char* path);
+/// What a step of the nodelist location came to; the tool's entry ends the
+/// run through the frame on anything but `done`.
+enum class LocationResult : unsigned char {
+  done,
+  no_memory,   // a name or the setting could not be held
+  not_found,   // no extension that begins with a digit and reads as more than zero
+  not_opened,  // the chosen nodelist is no longer there as a regular file
+};
+
+/// Takes the path given with -C.
+[[nodiscard]] LocationResult set_config_path(const char* path);
 
 /// Reads the setting and fills nodelist_dir and, when `base_name` is used,
-/// nodelist_name.
-void load_nl_setting(BaseNamePart base_name);
+/// nodelist_name. The -C file and NL are split into parts; the current
+/// directory is the nodelist directory whole.
+[[nodiscard]] LocationResult load_nl_setting(BaseNamePart base_name);
 /// The split of `setting` alone: fills nodelist_dir and nodelist_name.
 void apply_nl_setting(std::string_view setting, BaseNamePart base_name);
 /// Completes nodelist_name with the highest extension that begins with a
-/// digit; "\nNodelist not found!\n" and status 1 when there is none.
-void find_newest_nodelist();
-void find_newest_nodelist(DirectoryListing& listing);
-/// Opens nodelist_dir + nodelist_name as nodelist_file; "%s not found!\n"
-/// and status 1 when it cannot be opened.
-void open_nodelist();
+/// digit; not_found when there is none or it reads as zero.
+[[nodiscard]] LocationResult find_newest_nodelist();
+[[nodiscard]] LocationResult find_newest_nodelist(DirectoryListing& listing);
+/// Opens, as nodelist_file, the regular file the search listed under the
+/// newest extension, by the name it was listed under; not_opened when it
+/// is gone or no longer a regular file.
+[[nodiscard]] LocationResult open_nodelist();
 
 }  // namespace nl

@@ -24,12 +24,23 @@ void cutter_main(int argc, char** argv) {
   nl::start_tool(texts);
   if (argc < 2)
     nl::usage_exit();
-  read_arguments(argc, argv);
-  nl::load_nl_setting(nl::BaseNamePart::ignored);
+  const ArgumentsRead arguments = read_arguments(argc, argv);
+  switch (arguments.result) {
+  case ArgumentsResult::taken: break;
+  case ArgumentsResult::bad_argument: nl::usage_exit();
+  case ArgumentsResult::no_memory: nl::memory_exit();
+  case ArgumentsResult::selector_file_failed: nl::input_error_exit(arguments.selector_file);
+  }
+  nl::LocationResult located = nl::load_nl_setting(nl::BaseNamePart::ignored);
+  if (located != nl::LocationResult::done)
+    nl::location_exit(located);
   if (!nl::quiet)
     echo_selectors();
-  nl::find_newest_nodelist();
-  nl::open_nodelist();
+  located = nl::find_newest_nodelist();
+  if (located == nl::LocationResult::done)
+    located = nl::open_nodelist();
+  if (located != nl::LocationResult::done)
+    nl::location_exit(located);
 
   prepare_selectors();
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);

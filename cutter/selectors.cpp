@@ -1,5 +1,7 @@
 #include "cutter/selectors.h"
 
+#include <new>
+
 #include "common/frame.h"
 #include "common/line_reader.h"
 #include "common/nodelist_location.h"
@@ -20,13 +22,17 @@ void add_selector(short sign, std::string_view key) {
   selectors.push_back({sign, std::string(key)});
 }
 
+// What reading one selector file came to.
+enum class SelectorFileResult { read, read_failed };
+
 // Lines that begin with "+" or "-" are selectors, the line end not part of
 // the key; every other line is passed over. A file that does not open gives
 // nothing.
-void read_selector_file(const char* name) {
+SelectorFileResult read_selector_file(const char* name) {
   platform::File file;
   if (!platform::open_for_reading(name, &file))
-    return;
+    return SelectorFileResult::read;
+  bool failed;
   {
     nl::LineReader reader(file, nl::KeepLineEnd::yes);
     std::string_view line;
@@ -38,31 +44,43 @@ void read_selector_file(const char* name) {
         key.remove_suffix(1);
       add_selector(line[0] == '+' ? 1 : -1, key);
     }
-    if (reader.failed())
-      nl::input_error_exit(name);
+    failed = reader.failed();
   }
   platform::close_file(file);
+  return failed ? SelectorFileResult::read_failed : SelectorFileResult::read;
+}
+
+ArgumentsRead take_arguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (is_option(argument, 'q')) {
+      nl::quiet = 1;
+    } else if (is_option(argument, 'c')) {
+      if (nl::set_config_path(argument + 2) != nl::LocationResult::done)
+        return {ArgumentsResult::no_memory};
+    } else if (argument[0] == '@') {
+      if (read_selector_file(argument + 1) == SelectorFileResult::read_failed)
+        return {ArgumentsResult::selector_file_failed, argument + 1};
+    } else if (argument[0] == '-') {
+      add_selector(-1, argument + 1);
+    } else if (argument[0] == '+') {
+      add_selector(1, argument + 1);
+    } else if (argument[0] >= '0' && argument[0] <= '9') {
+      add_selector(1, argument);
+    } else {
+      return {ArgumentsResult::bad_argument};
+    }
+  }
+  return {};
 }
 
 }  // namespace
 
-void read_arguments(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (is_option(argument, 'q'))
-      nl::quiet = 1;
-    else if (is_option(argument, 'c'))
-      nl::set_config_path(argument + 2);
-    else if (argument[0] == '@')
-      read_selector_file(argument + 1);
-    else if (argument[0] == '-')
-      add_selector(-1, argument + 1);
-    else if (argument[0] == '+')
-      add_selector(1, argument + 1);
-    else if (argument[0] >= '0' && argument[0] <= '9')
-      add_selector(1, argument);
-    else
-      nl::usage_exit();
+ArgumentsRead read_arguments(int argc, char** argv) {
+  try {
+    return take_arguments(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return {ArgumentsResult::no_memory};
   }
 }
 

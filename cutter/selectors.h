@@ -16,10 +16,24 @@ struct Selector {
 /// Every selector in the order given; nothing is removed or reordered.
 extern std::vector<Selector> selectors;
 
+/// What reading the arguments came to. They are read up to the first that
+/// fails; nothing after it is looked at.
+enum class ArgumentsResult {
+  taken,
+  bad_argument,          // the usage text answers it
+  no_memory,             // a selector or the -C path could not be held
+  selector_file_failed,  // a selector file opened but could not be read
+};
+
+struct ArgumentsRead {
+  ArgumentsResult result = ArgumentsResult::taken;
+  /// The selector file that failed, as named after its "@".
+  const char* selector_file = nullptr;
+};
+
 /// Takes the arguments after the program name: -Q, -C<path>, @<file>, -key,
-/// +key and a bare key that begins with a digit; anything else ends the run
-/// with the usage text.
-void read_arguments(int argc, char** argv);
+/// +key and a bare key that begins with a digit.
+[[nodiscard]] ArgumentsRead read_arguments(int argc, char** argv);
 
 /// "\nLooking for +2: -2:20 ...\n" on standard error.
 void echo_selectors();

@@ -81,7 +81,8 @@ std::string cut(std::vector<std::string> arguments, const std::string& nodelist,
   nl::quiet = 0;
   nl::config_path.clear();
   cutter::take_runs = take_runs;
-  cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
+  FUZZ_CHECK(cutter::read_arguments(static_cast<int>(arguments.size()), argv.data()).result !=
+             cutter::ArgumentsResult::bad_argument);
   cutter::prepare_selectors();
   nl::LineReader& reader = fuzz::memory_reader(nodelist, chunk, nl::KeepLineEnd::as_read);
   cutter::cut_nodelist(reader);

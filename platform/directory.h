@@ -38,8 +38,9 @@ private:
   std::string name_pattern_;
 };
 
-/// Opens `path` for reading; when it does not open, the first entry of its
-/// directory whose name equals its last component without regard to case.
-bool open_any_case(const char* path, File* file);
+/// Opens `path`, a name the search listed, when it still names a regular
+/// file. Whatever else stands there (a FIFO, a device, a directory) is not
+/// opened, and the open never waits for it.
+bool open_listed_file(const char* path, File* file);
 
 }  // namespace platform

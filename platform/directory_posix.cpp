@@ -29,23 +29,6 @@ DIR* open_directory(std::string_view directory) {
   return ::opendir(name.c_str());
 }
 
-// Opens the entry `name` of the open directory `dir` as a regular file.
-bool open_entry(DIR* dir, const char* name, File* file) {
-  int fd;
-  do {
-    fd = ::openat(::dirfd(dir), name, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0)
-    return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  file->handle = fd;
-  return true;
-}
-
 }  // namespace
 
 char separator() { return '/'; }
@@ -91,25 +74,25 @@ bool DirectorySearch::find_next(std::string* name) {
   return false;
 }
 
-bool open_any_case(const char* path, File* file) {
-  if (open_for_reading(path, file))
-    return true;
-  std::string_view last;
-  std::string_view directory = directory_of(path, &last);
-  DIR* dir = open_directory(directory);
-  if (!dir)
+bool open_listed_file(const char* path, File* file) {
+  // Without O_NONBLOCK a FIFO put in the file's place would hold the open
+  // until a writer came; opened so, it is refused below like any other
+  // entry that is no regular file.
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
     return false;
-  bool opened = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view entry_name(entry->d_name);
-    if (entry_name != last && equal_any_case(entry_name, last) &&
-        open_entry(dir, entry->d_name, file)) {
-      opened = true;
-      break;
-    }
+  struct stat info;
+  int flags = -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (flags = ::fcntl(fd, F_GETFL)) < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
   }
-  ::closedir(dir);
-  return opened;
+  file->handle = fd;
+  return true;
 }
 
 }  // namespace platform

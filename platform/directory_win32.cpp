@@ -71,7 +71,16 @@ bool DirectorySearch::find_next(std::string* name) {
   return false;
 }
 
-// Names on this host's file systems do not differ by case.
-bool open_any_case(const char* path, File* file) { return open_for_reading(path, file); }
+bool open_listed_file(const char* path, File* file) {
+  if (!open_for_reading(path, file))
+    return false;
+  // A file on disk only: never a device or a pipe that stands in its place.
+  if (GetFileType(reinterpret_cast<HANDLE>(file->handle)) != FILE_TYPE_DISK) {
+    close_file(*file);
+    file->handle = -1;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace platform

@@ -20,13 +20,19 @@ const nl::ToolTexts texts = {
     "\ndone!\n",
 };
 
-void take_argument(const char* argument) {
+// What the one argument came to.
+enum class ArgumentResult { taken, bad_argument, no_memory };
+
+ArgumentResult take_argument(const char* argument) {
   if (argument[0] != '-')
-    nl::usage_exit();
+    return ArgumentResult::bad_argument;
   switch (nl::option_letter(argument)) {
-  case 'q': nl::quiet = 1; break;
-  case 'c': nl::set_config_path(argument + 2); break;
-  default: nl::usage_exit();
+  case 'q': nl::quiet = 1; return ArgumentResult::taken;
+  case 'c':
+    return nl::set_config_path(argument + 2) == nl::LocationResult::done
+               ? ArgumentResult::taken
+               : ArgumentResult::no_memory;
+  default: return ArgumentResult::bad_argument;
   }
 }
 
@@ -82,12 +88,21 @@ void reducer_main(int argc, char** argv) {
   nl::start_tool(texts);
   if (argc > 2)
     nl::usage_exit();
-  if (argc == 2)
-    take_argument(argv[1]);
+  if (argc == 2) {
+    switch (take_argument(argv[1])) {
+    case ArgumentResult::taken: break;
+    case ArgumentResult::bad_argument: nl::usage_exit();
+    case ArgumentResult::no_memory: nl::memory_exit();
+    }
+  }
 
-  nl::load_nl_setting(nl::BaseNamePart::used);
-  nl::find_newest_nodelist();
-  nl::open_nodelist();
+  nl::LocationResult located = nl::load_nl_setting(nl::BaseNamePart::used);
+  if (located == nl::LocationResult::done)
+    located = nl::find_newest_nodelist();
+  if (located == nl::LocationResult::done)
+    located = nl::open_nodelist();
+  if (located != nl::LocationResult::done)
+    nl::location_exit(located);
 
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
   reduce_nodelist(reader);

@@ -1,11 +1,17 @@
 // Where VARPO and KRUNE look for their nodelist when the setting is hostile:
 // paths, NL values and base names of hundreds of characters, NL naming a
 // file or nothing that exists, a -C file that is empty or cannot be read.
-// Each run finds the nodelist or says that it found none.
+// An entry beside the nodelist whose name differs only in case, and a
+// current directory whose name holds a ";". Each run finds the nodelist or
+// says that it found none.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +19,7 @@
 #include "tests/support/run_program.h"
 
 using testing_support::crlf;
+using testing_support::make_fifo;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -24,6 +31,8 @@ namespace {
 const std::string not_found = crlf("\nNodelist not found!\n");
 // The one nodelist of these tests.
 const std::string nodelist = "Zone,1,Z,Here,Op,0,9600,\r\n,1,System,Place,Sysop,0,9600,\r\n";
+// Another nodelist, which no run below should read.
+const std::string decoy = "Zone,1,Z,There,Decoy,0,9600,\r\n";
 
 struct Tool {
   const char* name;
@@ -36,11 +45,16 @@ std::vector<Tool> tools() {
           {"KRUNE", KRUNE_PATH, nodelist}};
 }
 
-RunResult run(const Tool& tool, const std::string& nl, std::vector<std::string> args = {}) {
+RunOptions options_for(const Tool& tool, std::vector<std::string> args = {}) {
   RunOptions options;
   if (std::string(tool.name) == "KRUNE")
     args.insert(args.begin(), {"-Q", "+1:"});
   options.args = args;
+  return options;
+}
+
+RunResult run(const Tool& tool, const std::string& nl, std::vector<std::string> args = {}) {
+  RunOptions options = options_for(tool, std::move(args));
   options.env = {{"NL", nl}};
   return run_program(tool.path, options);
 }
@@ -147,6 +161,91 @@ TEST(HostileLocation, UnreadableConfigurationFile) {
     RunResult result = run(tool, nl_dir.path(), {"-C" + locked});
     EXPECT_EQ(result.out, tool.product) << "an unreadable -C file is passed over: NL is used";
     EXPECT_EQ(result.status, 0);
+  }
+}
+
+// Beside a regular NODELIST.123 the search lists, an entry named
+// nodelist.123 (the name the setting builds) that is no regular file. The
+// listed file is read; the twin is never opened, so a FIFO holds nothing up
+// and a device gives no empty list.
+enum class Twin { link_to_null, fifo, directory };
+
+TEST(HostileLocation, CaseTwinThatIsNoRegularFileIsNeverOpened) {
+  for (const Tool& tool : tools()) {
+    SCOPED_TRACE(tool.name);
+    const struct {
+      Twin twin;
+      const char* why;
+    } cases[] = {
+        {Twin::link_to_null, "a link to /dev/null"},
+        {Twin::fifo, "a FIFO that no one writes"},
+        {Twin::directory, "a directory"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      TempDir dir;
+      write_file(dir.file("NODELIST.123"), nodelist);
+      if (std::filesystem::exists(dir.file("nodelist.123")))
+        GTEST_SKIP() << "names on this disk do not differ by case";
+      const std::string twin = dir.file("nodelist.123");
+      std::error_code error;
+      if (c.twin == Twin::link_to_null)
+        std::filesystem::create_symlink("/dev/null", twin, error);
+      else if (c.twin == Twin::fifo && !make_fifo(twin))
+        error = std::make_error_code(std::errc::not_supported);
+      else if (c.twin == Twin::directory)
+        std::filesystem::create_directory(twin);
+      if (error) {
+        std::cout << "no twin made, passed over: " << error.message() << "\n";
+        continue;
+      }
+      auto running = std::async(std::launch::async, [&] { return run(tool, dir.path()); });
+      if (running.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the run waits on the twin";
+        // A writer that comes and goes ends the wait of a FIFO's reader.
+        std::ofstream{twin};
+      }
+      RunResult result = running.get();
+      EXPECT_EQ(result.out, tool.product);
+      EXPECT_EQ(result.status, 0);
+    }
+  }
+}
+
+// With no -C file and no NL, the current directory is the nodelist
+// directory whole, ";" and all. Split at the ";", its parts would name
+// another directory (a sibling, or its parent, where a decoy list lies),
+// one that does not exist, or in VARPO a base name.
+TEST(HostileLocation, CurrentDirectoryIsTakenWhole) {
+  for (const Tool& tool : tools()) {
+    SCOPED_TRACE(tool.name);
+    const struct {
+      const char* name;
+      const char* decoy_dir;  // inside the same parent; "" is the parent itself
+      const char* why;
+    } cases[] = {
+        {"semi;colon", "semi", "the part before the ; names a sibling"},
+        {"semi;colon", nullptr, "the part before the ; names nothing"},
+        {";", "", "a directory named ; alone: its split names the parent"},
+        {"nl;nd;NODEX", "nl", "three parts, the third a base name"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      TempDir parent;
+      std::filesystem::create_directory(parent.file(c.name));
+      write_file(parent.file(c.name) + "/nodelist.555", nodelist);
+      if (c.decoy_dir) {
+        std::string decoy_path = parent.file(c.decoy_dir);
+        std::filesystem::create_directories(decoy_path);
+        write_file(decoy_path + "/nodelist.001", decoy);
+        write_file(decoy_path + "/NODEX.001", decoy);
+      }
+      RunOptions options = options_for(tool);
+      options.cwd = parent.file(c.name);
+      RunResult result = run_program(tool.path, options);
+      EXPECT_EQ(result.out, tool.product);
+      EXPECT_EQ(result.status, 0);
+    }
   }
 }
 

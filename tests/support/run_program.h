@@ -44,6 +44,9 @@ std::string crlf(std::string_view text);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
 
+/// Makes a FIFO at `path`; false where the host has none.
+bool make_fifo(const std::string& path);
+
 /// A fresh directory, removed with everything in it at the end of the scope.
 class TempDir {
 public:

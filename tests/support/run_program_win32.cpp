@@ -207,4 +207,6 @@ TempDir::~TempDir() {
 
 std::string TempDir::file(std::string_view name) const { return path_ + "\\" + std::string(name); }
 
+bool make_fifo(const std::string&) { return false; }
+
 }  // namespace testing_support

@@ -120,28 +120,41 @@ TEST(DirectorySearch, RelativePatternSearchesTheCurrentDirectory) {
   EXPECT_EQ(names, (std::vector<std::string>{"nodelist.123"}));
 }
 
-TEST(OpenAnyCase, FindsTheNameInAnotherCase) {
+// The open of a listed name takes a regular file only, whatever stands in
+// its place by the time it is opened, and never waits for a FIFO's writer.
+TEST(OpenListedFile, OpensOnlyARegularFile) {
   TempDir dir;
-  write_file(dir.file("NODELIST.365"), "upper\n");
-  std::filesystem::create_directory(dir.file("nodelist.200"));
-  write_file(dir.file("NODELIST.200"), "file\n");
-
+  write_file(dir.file("nodelist.365"), "plain\n");
   platform::File file;
-  ASSERT_TRUE(platform::open_any_case((dir.path() + "/nodelist.365").c_str(), &file));
+  ASSERT_TRUE(platform::open_listed_file(dir.file("nodelist.365").c_str(), &file));
   char buffer[16];
   EXPECT_EQ(platform::read_some(file, buffer, sizeof buffer), 6);
   platform::close_file(file);
 
-  // A directory of the exact name is passed over for the file. Only a disk
-  // whose names differ by case holds both.
-  if (std::filesystem::is_regular_file(dir.file("NODELIST.200"))) {
-    ASSERT_TRUE(platform::open_any_case((dir.path() + "/nodelist.200").c_str(), &file));
-    EXPECT_EQ(platform::read_some(file, buffer, sizeof buffer), 5);
-    platform::close_file(file);
+  std::filesystem::create_directory(dir.file("nodelist.200"));
+  const bool fifo = testing_support::make_fifo(dir.file("nodelist.300"));
+  std::error_code error;
+  std::filesystem::create_symlink("/dev/null", dir.file("nodelist.400"), error);
+  const bool links = !error;
+  if (links)
+    std::filesystem::create_symlink("/dev/zero", dir.file("nodelist.500"));
+  const struct {
+    const char* name;
+    bool made;
+    const char* why;
+  } cases[] = {
+      {"nodelist.200", true, "a directory"},
+      {"nodelist.300", fifo, "a FIFO with no writer, which a plain open waits for"},
+      {"nodelist.400", links, "a link to /dev/null"},
+      {"nodelist.500", links, "a link to /dev/zero"},
+      {"nodelist.600", true, "nothing at all"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (!c.made)
+      continue;
+    EXPECT_FALSE(platform::open_listed_file(dir.file(c.name).c_str(), &file));
   }
-
-  EXPECT_FALSE(platform::open_any_case((dir.path() + "/nodelist.366").c_str(), &file));
-  EXPECT_FALSE(platform::open_any_case((dir.path() + "/none/nodelist.365").c_str(), &file));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace {
 
 using nl::BaseNamePart;
+using nl::LocationResult;
 
 // `dir` with the separator the split appends, the host's own.
 std::string appended(std::string dir) { return dir + platform::separator(); }
@@ -87,7 +88,7 @@ private:
 std::string newest(const char* setting, std::vector<std::string> names) {
   nl::apply_nl_setting(setting, BaseNamePart::used);
   FakeListing listing(std::move(names));
-  nl::find_newest_nodelist(listing);
+  EXPECT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
   return nl::nodelist_name;
 }
 
@@ -119,20 +120,17 @@ TEST(NewestNodelist, HighestExtensionComparedAsText) {
 TEST(NewestNodelist, SearchPatternIsDirectoryBaseAndWildcard) {
   nl::apply_nl_setting("/srv/nl;/srv/nd;NODEX", BaseNamePart::used);
   FakeListing listing({"nodex.200"});
-  nl::find_newest_nodelist(listing);
+  EXPECT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
   EXPECT_EQ(listing.pattern(), appended("/srv/nl") + "NODEX.*");
   EXPECT_EQ(nl::nodelist_name, "NODEX.200");
 
   nl::apply_nl_setting("", BaseNamePart::used);
   FakeListing here({"nodelist.001"});
-  nl::find_newest_nodelist(here);
+  EXPECT_EQ(nl::find_newest_nodelist(here), LocationResult::done);
   EXPECT_EQ(here.pattern(), "nodelist.*");
 }
 
-// GoogleTest reads a dying child's standard error as text, which on Windows
-// takes the CR out of each CR LF: the patterns leave the CR open. The
-// end-to-end tests compare these messages byte for byte.
-TEST(NewestNodelistDeathTest, NothingThatReadsAsANumberIsNotFound) {
+TEST(NewestNodelist, NothingThatReadsAsANumberIsNotFound) {
   const struct {
     std::vector<std::string> names;
     const char* why;
@@ -144,30 +142,36 @@ TEST(NewestNodelistDeathTest, NothingThatReadsAsANumberIsNotFound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EXIT(newest("/srv/nl", c.names), testing::ExitedWithCode(1),
-                "^\r?\nNodelist not found!\r?\n$");
+    nl::apply_nl_setting("/srv/nl", BaseNamePart::used);
+    FakeListing listing(c.names);
+    EXPECT_EQ(nl::find_newest_nodelist(listing), LocationResult::not_found);
   }
 }
 
-// A name listed by the search that is gone when it is opened: the message
-// names it as built, the base as the setting wrote it, without directory.
-TEST(OpenNodelistDeathTest, NamesTheFileNotFound) {
+// A name listed by the search that is gone when it is opened; the frame's
+// message names it as built, the base as the setting wrote it.
+TEST(OpenNodelist, ListedNameThatIsGoneIsNotOpened) {
   testing_support::TempDir dir;
   nl::apply_nl_setting(dir.path() + ";/srv/nd;NODEX", BaseNamePart::used);
   FakeListing listing({"nodex.123"});
-  nl::find_newest_nodelist(listing);
-  EXPECT_EXIT(nl::open_nodelist(), testing::ExitedWithCode(1), "^NODEX.123 not found!\r?\n$");
+  ASSERT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
+  EXPECT_EQ(nl::open_nodelist(), LocationResult::not_opened);
+  EXPECT_EQ(nl::nodelist_name, "NODEX.123");
 }
 
-TEST(OpenNodelist, OpensTheNameInAnyCase) {
+// The file opened is the one listed, under the name it was listed by, not
+// the name built from the setting's base and its extension.
+TEST(OpenNodelist, OpensTheEntryAsListed) {
   testing_support::TempDir dir;
-  testing_support::write_file(dir.file("nodex.123"), "x");
+  testing_support::write_file(dir.file("nodex.123"), "listed\n");
   nl::apply_nl_setting(dir.path() + ";;;;/srv/nd;;NODEX", BaseNamePart::used);
   FakeListing listing({"nodex.123"});
-  nl::find_newest_nodelist(listing);
-  nl::open_nodelist();
-  EXPECT_TRUE(nl::nodelist_file.is_open());
+  ASSERT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
+  ASSERT_EQ(nl::open_nodelist(), LocationResult::done);
+  char buffer[16];
+  EXPECT_EQ(platform::read_some(nl::nodelist_file, buffer, sizeof buffer), 7);
   platform::close_file(nl::nodelist_file);
+  EXPECT_EQ(nl::nodelist_name, "NODEX.123");
 }
 
 }  // namespace
