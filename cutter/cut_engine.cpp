@@ -111,8 +111,11 @@ void apply_header(std::string_view piece) {
     set_key(false);
     zone_printed = false;
     level = Level::zone;
-    zone_sign = region_sign = host_sign = Sign::minus;
+    zone_sign = host_sign = Sign::minus;
     match_selectors(&zone_sign);
+    // Until its first Region line the zone stands as its own region: a net
+    // right under the Zone line takes the zone's decision.
+    region_sign = zone_sign;
   } else if (region) {
     region_line.save(line);
     net_number.assign(number.view());

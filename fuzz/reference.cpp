@@ -100,7 +100,9 @@ std::string cut(const std::vector<CutSelector>& selectors, std::string_view node
         region_selected = decide(zone_number + ":" + number, zone_selected);
       } else if (keyword == "Host") {
         level = host;
-        host_selected = decide(zone_number + ":" + number, region_seen && region_selected);
+        // A net right under its Zone line takes the zone's decision.
+        host_selected =
+            decide(zone_number + ":" + number, region_seen ? region_selected : zone_selected);
       }
       if (selectors.size() < 2 && was_selected && !selected())
         break;
