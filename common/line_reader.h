@@ -74,12 +74,6 @@ public:
   /// True when reading stopped on an error of the host rather than at the end.
   bool failed() const { return failed_; }
 
-  /// True when the next call to next() leaves the block as it is, so that
-  /// views of earlier pieces stay valid through it; false in KeepLineEnd::no.
-  bool next_stays_in_block() const {
-    return keep_line_end_ != KeepLineEnd::no && (at_end_ || end_ - pos_ >= piece_window);
-  }
-
 private:
   static constexpr std::size_t block_size = 64 * 1024;
   // What a piece is looked for in: one byte more than its most characters,
@@ -88,6 +82,7 @@ private:
 
   bool next_piece(std::string_view* line);
   bool next_whole(std::string_view* line);
+  // The run behind the current position, for next_run().
   std::string_view take_crlf_lines(const ByteSet& stops);
   // Moves what is left to the front of the block and reads more behind it;
   // false when nothing more can come.
