@@ -97,8 +97,18 @@ bool LineReader::next_piece(std::string_view* line) {
   return true;
 }
 
+bool LineReader::next_run(LineRun* run, const ByteSet& stops) {
+  if (!next(&run->first))
+    return false;
+  run->rest = take_crlf_lines(stops);
+  return true;
+}
+
 // The LF bitmap walked word by word: a line costs a look at its first byte,
-// at the byte before its LF, and the LF's distance from its start.
+// at the byte before its LF, and the LF's distance from its start. A line
+// whose LF lies in the block is the piece next() would bring, read or no
+// read before it, so the take runs up to the end of the data; the block
+// moves only in the next call.
 std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
   char* const begin = pos_;
   if (keep_line_end_ != KeepLineEnd::as_read || pos_ == end_)
@@ -109,10 +119,7 @@ std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
   const std::size_t last_word = static_cast<std::size_t>(end_ - block_ - 1) / chunk_size;
   std::uint64_t bits = newlines_[word] & (~std::uint64_t{0} << (offset % chunk_size));
   for (;;) {
-    // next() would read more before a piece with less than a window behind
-    // it, and that moves the block.
-    std::ptrdiff_t room = end_ - start;
-    if ((room < piece_window && !(at_end_ && room > 0)) || stops.has(*start))
+    if (start == end_ || stops.has(*start))
       break;
     while (bits == 0) {
       if (++word > last_word || block_ + word * chunk_size - start >= piece_window)

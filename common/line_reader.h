@@ -47,6 +47,12 @@ private:
   std::uint64_t bits_[4] = {};
 };
 
+/// A piece and the run of plain CR LF lines that follows it in the block.
+struct LineRun {
+  std::string_view first;
+  std::string_view rest;
+};
+
 class LineReader {
 public:
   LineReader(platform::File input, KeepLineEnd keep_line_end);
@@ -57,21 +63,17 @@ public:
   /// false at the end of the input, or after a read error.
   bool next(std::string_view* line);
 
-  /// In KeepLineEnd::as_read, takes at once the pieces that the next calls
-  /// to next() would bring one by one, as long as each is a whole line ending
-  /// in CR LF that lies in the block as it is and begins with no byte of
-  /// `stops`; they are returned as one view, valid as a piece is. Empty when
-  /// the next piece is not such a line, and always in the other modes.
-  std::string_view take_crlf_lines(const ByteSet& stops);
+  /// In KeepLineEnd::as_read, the next piece as next() brings it, in
+  /// `run->first`, and in `run->rest` the pieces right behind it in the block
+  /// that next() would bring one by one, as long as each is a whole line
+  /// ending in CR LF that begins with no byte of `stops`. The two views lie
+  /// one after the other and stay valid until the next call; false at the
+  /// end of the input, or after a read error. In the other modes `rest` is
+  /// always empty.
+  bool next_run(LineRun* run, const ByteSet& stops);
 
   /// True when reading stopped on an error of the host rather than at the end.
   bool failed() const { return failed_; }
-
-  /// True when the next call to next() leaves the block as it is, so that
-  /// views of earlier pieces stay valid through it; false in KeepLineEnd::no.
-  bool next_stays_in_block() const {
-    return keep_line_end_ != KeepLineEnd::no && (at_end_ || end_ - pos_ >= piece_window);
-  }
 
 private:
   static constexpr std::size_t block_size = 64 * 1024;
@@ -81,6 +83,8 @@ private:
 
   bool next_piece(std::string_view* line);
   bool next_whole(std::string_view* line);
+  // The run behind the current position, for next_run().
+  std::string_view take_crlf_lines(const ByteSet& stops);
   // Moves what is left to the front of the block and reads more behind it;
   // false when nothing more can come.
   bool refill();

@@ -29,54 +29,27 @@ struct SavedLine {
 std::string zone_number, net_number, current_key;
 SavedLine zone_line, region_line;
 bool zone_printed = false, region_printed = false;
-bool at_zone = false, at_region = false, at_host = false;
-short zone_sign = 0, region_sign = 0, host_sign = 0;
+
+// The level of the last header line; before the first one nothing is
+// selected.
+enum class Level { none, zone, region, host };
+Level level = Level::none;
+Sign zone_sign = Sign::minus, region_sign = Sign::minus, host_sign = Sign::minus;
 
 // The sign of the last selector of each key: the one that decides when
 // several selectors name the same area.
-std::unordered_map<std::string, short> last_sign;
+std::unordered_map<std::string, Sign> last_sign;
 
 char keyword_storage[nl::line_capacity];
 char number_storage[nl::line_capacity];
 char header_storage[nl::line_capacity];
 
-// Selected pieces that ended in CR LF and lie one after the other in the
-// reader's block: their output is their input, so the run goes out in one
-// copy when it breaks. Most of a whole-list cut is such runs.
-const char* run_begin = nullptr;
-const char* run_end = nullptr;
-
-// The first bytes of the lines a selected area needs to look at: headers and
-// comments. Every other line ending in CR LF is written as read.
+// The first bytes of the lines that need a look of their own: headers and
+// comments. The reader hands every other line ending in CR LF over in runs
+// behind the line before it, and a run shares that line's decision.
 constexpr nl::ByteSet looked_at{";ZRH"};
 
-void write_run() {
-  if (run_end != run_begin)
-    nl::out_write_plain(std::string_view(run_begin, static_cast<std::size_t>(run_end - run_begin)));
-  run_begin = run_end = nullptr;
-}
-
 bool ends_in_crlf(std::string_view line) { return line.ends_with("\r\n"); }
-
-// A piece as read, which holds a line end only at its end.
-void write_line(std::string_view line) {
-  if (ends_in_crlf(line)) {
-    if (line.data() != run_end) {
-      write_run();
-      run_begin = line.data();
-    }
-    run_end = line.data() + line.size();
-    return;
-  }
-  write_run();
-  nl::out_write_line(line);
-}
-
-// A saved line, which ends in a newline alone or in nothing.
-void write_saved(std::string_view line) {
-  write_run();
-  nl::out_write_line(line);
-}
 
 // A header piece with its CR LF as a newline alone, as the header logic
 // takes it.
@@ -95,48 +68,27 @@ void set_key(bool with_net) {
     current_key += net_number;
 }
 
-}  // namespace
-
-bool take_runs = true;
-
-void prepare_selectors() {
-  last_sign.reserve(selectors.size());
-  for (const Selector& selector : selectors)
-    last_sign[selector.key] = selector.sign;
-  zone_number.reserve(nl::line_capacity);
-  net_number.reserve(nl::line_capacity);
-  current_key.reserve(2 * nl::line_capacity + 1);
-}
-
-void reset_cut() {
-  zone_number.clear();
-  net_number.clear();
-  current_key.clear();
-  zone_line.size = region_line.size = 0;
-  zone_printed = region_printed = false;
-  at_zone = at_region = at_host = false;
-  zone_sign = region_sign = host_sign = 0;
-  last_sign.clear();
-  run_begin = run_end = nullptr;
-}
-
 bool is_selected() {
-  return (at_zone && zone_sign == 1) || (at_region && region_sign == 1) ||
-         (at_host && host_sign == 1);
+  switch (level) {
+  case Level::zone: return zone_sign == Sign::plus;
+  case Level::region: return region_sign == Sign::plus;
+  case Level::host: return host_sign == Sign::plus;
+  case Level::none: break;
+  }
+  return false;
 }
 
-void match_selectors() {
+// The last selector that names the current key decides `sign`; with none,
+// it keeps what it inherited.
+void match_selectors(Sign* sign) {
   auto found = last_sign.find(current_key);
-  if (found == last_sign.end())
-    return;
-  if (at_zone)
-    zone_sign = found->second;
-  else if (at_region)
-    region_sign = found->second;
-  else
-    host_sign = found->second;
+  if (found != last_sign.end())
+    *sign = found->second;
 }
 
+// A piece as read (CR LF or newline) that begins with "Z", "R" or "H": a
+// Zone, Region or Host line moves the level, sets the signs and applies the
+// selectors, and is saved with its line end as a newline.
 void apply_header(std::string_view piece) {
   nl::FieldBuffer keyword{keyword_storage, sizeof keyword_storage};
   const char* rest = nl::next_field(&keyword, piece.data(), piece.data() + piece.size(), ',');
@@ -158,69 +110,98 @@ void apply_header(std::string_view piece) {
     net_number.clear();
     set_key(false);
     zone_printed = false;
-    at_zone = true, at_region = false, at_host = false;
-    zone_sign = region_sign = host_sign = -1;
+    level = Level::zone;
+    zone_sign = host_sign = Sign::minus;
+    match_selectors(&zone_sign);
+    // Until its first Region line the zone stands as its own region: a net
+    // right under the Zone line takes the zone's decision.
+    region_sign = zone_sign;
   } else if (region) {
     region_line.save(line);
     net_number.assign(number.view());
     set_key(true);
     region_printed = false;
-    at_zone = false, at_region = true, at_host = false;
+    level = Level::region;
     region_sign = zone_sign;
-    host_sign = -1;
+    host_sign = Sign::minus;
+    match_selectors(&region_sign);
   } else {
     net_number.assign(number.view());
     set_key(true);
-    at_zone = false, at_region = false, at_host = true;
+    level = Level::host;
     host_sign = region_sign;
+    match_selectors(&host_sign);
   }
-  match_selectors();
+}
+
+// The Zone and Region lines a selected line stands under, each once, ahead
+// of it. A Hub or Hold line counts as a Host line here.
+void write_saved_lines(char first) {
+  if ((first == 'R' || first == 'H') && !zone_printed) {
+    nl::out_write_line(zone_line.view());
+    zone_printed = true;
+  }
+  if (first == 'H' && !region_printed) {
+    nl::out_write_line(region_line.view());
+    region_printed = true;
+  }
+  if (first == 'Z')
+    zone_printed = true;
+  else if (first == 'R')
+    region_printed = true;
+}
+
+}  // namespace
+
+void prepare_selectors() {
+  last_sign.reserve(selectors.size());
+  for (const Selector& selector : selectors)
+    last_sign[selector.key] = selector.sign;
+  zone_number.reserve(nl::line_capacity);
+  net_number.reserve(nl::line_capacity);
+  current_key.reserve(2 * nl::line_capacity + 1);
+}
+
+void reset_cut() {
+  zone_number.clear();
+  net_number.clear();
+  current_key.clear();
+  zone_line.size = region_line.size = 0;
+  zone_printed = region_printed = false;
+  level = Level::none;
+  zone_sign = region_sign = host_sign = Sign::minus;
+  last_sign.clear();
 }
 
 void cut_nodelist(nl::LineReader& reader) {
   const bool several_selectors = selectors.size() >= 2;
-  std::string_view line;
-  for (;;) {
-    // Most of a selected area is entries written as read: up to the next
-    // line that needs a look, they join the run in one step.
-    if (take_runs && is_selected()) {
-      std::string_view lines = reader.take_crlf_lines(looked_at);
-      if (!lines.empty())
-        write_line(lines);
-    }
-    // A run points into the reader's block: out before the block moves.
-    if (!reader.next_stays_in_block())
-      write_run();
-    if (!reader.next(&line))
-      break;
+  nl::LineRun run;
+  while (reader.next_run(&run, looked_at)) {
+    std::string_view line = run.first;
     char first = line[0];
-    bool header = first == 'Z' || first == 'R' || first == 'H';
-    if (header) {
+    if (first == 'Z' || first == 'R' || first == 'H') {
       bool was_selected = is_selected();
       apply_header(line);
       // With a single selector nothing is selected after its area ends.
       if (!several_selectors && was_selected && !is_selected())
         break;
     }
-    if (first == ';' || !is_selected())
+    if (!is_selected())
       continue;
-    if (first == 'R' || first == 'H') {
-      if (!zone_printed) {
-        write_saved(zone_line.view());
-        zone_printed = true;
-      }
+    // The run behind a line is entries written as read, so a line ending in
+    // CR LF and its run go out in one copy.
+    if (first == ';') {
+      nl::out_write_plain(run.rest);
+      continue;
     }
-    if (first == 'H' && !region_printed) {
-      write_saved(region_line.view());
-      region_printed = true;
+    write_saved_lines(first);
+    if (ends_in_crlf(line)) {
+      nl::out_write_plain(std::string_view(line.data(), line.size() + run.rest.size()));
+    } else {
+      nl::out_write_line(line);
+      nl::out_write_plain(run.rest);
     }
-    if (first == 'Z')
-      zone_printed = true;
-    else if (first == 'R')
-      region_printed = true;
-    write_line(line);
   }
-  write_run();
 }
 
 }  // namespace cutter

@@ -18,7 +18,7 @@ bool is_option(const char* argument, char letter) {
   return argument[0] == '-' && nl::option_letter(argument) == letter;
 }
 
-void add_selector(short sign, std::string_view key) {
+void add_selector(Sign sign, std::string_view key) {
   selectors.push_back({sign, std::string(key)});
 }
 
@@ -42,7 +42,7 @@ SelectorFileResult read_selector_file(const char* name) {
       std::string_view key = line.substr(1);
       if (!key.empty() && key.back() == '\n')
         key.remove_suffix(1);
-      add_selector(line[0] == '+' ? 1 : -1, key);
+      add_selector(line[0] == '+' ? Sign::plus : Sign::minus, key);
     }
     failed = reader.failed();
   }
@@ -62,11 +62,11 @@ ArgumentsRead take_arguments(int argc, char** argv) {
       if (read_selector_file(argument + 1) == SelectorFileResult::read_failed)
         return {ArgumentsResult::selector_file_failed, argument + 1};
     } else if (argument[0] == '-') {
-      add_selector(-1, argument + 1);
+      add_selector(Sign::minus, argument + 1);
     } else if (argument[0] == '+') {
-      add_selector(1, argument + 1);
+      add_selector(Sign::plus, argument + 1);
     } else if (argument[0] >= '0' && argument[0] <= '9') {
-      add_selector(1, argument);
+      add_selector(Sign::plus, argument);
     } else {
       return {ArgumentsResult::bad_argument};
     }
@@ -88,7 +88,7 @@ void echo_selectors() {
   nl::err_write("\nLooking for ");
   std::string echo;
   for (const Selector& selector : selectors) {
-    echo += selector.sign == 1 ? '+' : '-';
+    echo += selector.sign == Sign::plus ? '+' : '-';
     echo += selector.key;
     echo += ' ';
   }

@@ -8,8 +8,12 @@
 
 namespace cutter {
 
+/// An include or exclude selector, and the decision for an area: selected
+/// (plus) or not (minus).
+enum class Sign { plus, minus };
+
 struct Selector {
-  short sign;       // +1 include, -1 exclude
+  Sign sign;        // plus includes, minus excludes
   std::string key;  // zone and colon, or zone, colon and net, as the user wrote it
 };
 

@@ -1,9 +1,9 @@
 // KRUNE's argument loop and cut over arbitrary arguments, an arbitrary
 // selector file and an arbitrary nodelist. What the cut writes must be a
 // subsequence of the pieces read, comments never among them, each with its
-// line end as written; with no selector at all it writes nothing. The cut
-// that takes a selected area's entries a run at a time must write what the
-// cut of one line at a time writes.
+// line end as written; with no selector at all it writes nothing. It must
+// write exactly what the plain model of the cut, one piece at a time, writes
+// for the same selectors.
 //
 // The text holds, one after the other: the arguments (their length is the
 // first control byte, NUL between two), one byte with the length of the
@@ -70,7 +70,7 @@ bool is_argument(const std::string& argument) {
 
 // What a run of the program writes: the argument loop, then the cut.
 std::string cut(std::vector<std::string> arguments, const std::string& nodelist,
-                unsigned char chunk, bool take_runs) {
+                unsigned char chunk) {
   std::vector<char*> argv;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
@@ -80,7 +80,6 @@ std::string cut(std::vector<std::string> arguments, const std::string& nodelist,
   cutter::reset_cut();
   nl::quiet = 0;
   nl::config_path.clear();
-  cutter::take_runs = take_runs;
   FUZZ_CHECK(cutter::read_arguments(static_cast<int>(arguments.size()), argv.data()).result !=
              cutter::ArgumentsResult::bad_argument);
   cutter::prepare_selectors();
@@ -121,8 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       arguments.push_back(argument);
     from = nul + 1;
   }
-  std::string out = cut(arguments, nodelist, input.control[1], true);
-  FUZZ_CHECK(cut(arguments, nodelist, input.control[1], false) == out);
+  std::string out = cut(arguments, nodelist, input.control[1]);
+  std::vector<fuzz::CutSelector> model_selectors;
+  for (const cutter::Selector& selector : cutter::selectors)
+    model_selectors.push_back({selector.sign == cutter::Sign::plus ? '+' : '-', selector.key});
+  FUZZ_CHECK(out == fuzz::cut(model_selectors, nodelist));
   if (cutter::selectors.empty())
     FUZZ_CHECK(out.empty());
   FUZZ_CHECK(is_cut_of(out, fuzz::line_pieces(nodelist)));

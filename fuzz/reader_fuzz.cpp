@@ -1,8 +1,9 @@
 // The DOS text reader and the field splitter on arbitrary bytes. The pieces
 // a reader brings must give back the text as read (CR before LF dropped,
 // nothing from the first Ctrl-Z on), cut where the line model cuts, and the
-// fields of a piece must give back the piece. Before every other piece, the
-// lines taken at once must be the pieces that would have come one by one.
+// fields of a piece must give back the piece. Every other piece comes with
+// the run behind it, whose lines must be the pieces that would have come one
+// by one.
 
 #include <cstdint>
 #include <memory>
@@ -64,39 +65,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view piece;
   const nl::ByteSet stops(";ZRH");
   for (bool take = false;; take = !take) {
-    if (take) {
-      std::string_view taken = reader.take_crlf_lines(stops);
-      FUZZ_CHECK(as_read || taken.empty());
-      raw += taken;
-      while (!taken.empty()) {
-        std::size_t lf = taken.find('\n');
-        FUZZ_CHECK(lf != taken.npos && lf > 0 && taken[lf - 1] == '\r');
-        FUZZ_CHECK(!stops.has(taken[0]));
-        lines.push_back(std::string(taken.substr(0, lf - 1)) + "\n");
-        joined += lines.back();
-        taken.remove_prefix(lf + 1);
-      }
-    }
-    // A view of the last piece survives a call that leaves the block alone.
-    bool stays = reader.next_stays_in_block();
-    std::string_view before = piece;
-    std::string copy(before);
-    if (!reader.next(&piece))
+    nl::LineRun run;
+    if (!(take ? reader.next_run(&run, stops) : reader.next(&run.first)))
       break;
-    if (stays)
-      FUZZ_CHECK(before == copy);
+    piece = run.first;
     check_fields(piece, field);
-    if (as_read) {
+    if (!as_read) {
+      lines.emplace_back(piece);
+      joined += piece;
+    } else {
       raw += piece;
       // The dropped CR is given back: the piece is the yes piece plus it.
-      if (piece.ends_with("\r\n")) {
+      if (piece.ends_with("\r\n"))
         lines.push_back(std::string(piece.substr(0, piece.size() - 2)) + "\n");
-        joined += lines.back();
-        continue;
-      }
+      else
+        lines.emplace_back(piece);
+      joined += lines.back();
     }
-    lines.emplace_back(piece);
-    joined += piece;
+    std::string_view taken = run.rest;
+    FUZZ_CHECK(as_read || taken.empty());
+    FUZZ_CHECK(taken.empty() || taken.data() == piece.data() + piece.size());
+    raw += taken;
+    while (!taken.empty()) {
+      std::size_t lf = taken.find('\n');
+      FUZZ_CHECK(lf != taken.npos && lf > 0 && taken[lf - 1] == '\r');
+      FUZZ_CHECK(!stops.has(taken[0]));
+      lines.push_back(std::string(taken.substr(0, lf - 1)) + "\n");
+      joined += lines.back();
+      taken.remove_prefix(lf + 1);
+    }
   }
   FUZZ_CHECK(!reader.failed());
   // Once at the end, the reader stays there.

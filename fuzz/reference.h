@@ -29,4 +29,14 @@ std::vector<std::string> line_pieces(std::string_view text);
 /// The first field of a line: up to its first comma.
 std::string_view first_field(std::string_view line);
 
+/// A selector of the cutter: '+' or '-', and the key it names.
+struct CutSelector {
+  char sign;
+  std::string key;
+};
+
+/// What the cutter writes for `nodelist` and `selectors`, taken one piece at
+/// a time by the rules of the cut, with every line end written CR LF.
+std::string cut(const std::vector<CutSelector>& selectors, std::string_view nodelist);
+
 }  // namespace fuzz

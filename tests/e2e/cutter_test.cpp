@@ -119,8 +119,8 @@ TEST(CutterCut, SelectsAreasWithTheirZoneAndRegionLines) {
       {{"-2:20", "+2:20"}, picked(nodelist, {6, 8}) + range(10, 18), "the later include wins"},
       {{"-2:"}, "", "a single exclude writes nothing"},
       {{"+3:"},
-       picked(nodelist, {22}),
-       "a net straight after its Zone line is not selected by the zone; the pass stops there"},
+       range(22, 26),
+       "a net straight after its Zone line goes with the zone; the pass stops at the next Zone"},
       {{"+3:35"}, range(22, 24), "a net straight after its Zone line, named itself"},
       {{"+3:30"}, picked(nodelist, {22, 25, 26}), "a region after a net of its zone"},
       {{"+2:", "+9:"},
@@ -138,6 +138,49 @@ TEST(CutterCut, SelectsAreasWithTheirZoneAndRegionLines) {
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err.substr(result.err.size() - trailer.size()), trailer);
+  }
+}
+
+// Zone 9 holds a node of its own, then net 900 right under the Zone line,
+// then Region 91; zone 10 has only a net right under its Zone line.
+TEST(CutterCut, NetsRightUnderTheirZoneLine) {
+  const std::vector<std::string> lines = {
+      "Zone,9,Zone_Nine,Far,Ann_Able,000-0000,9600,CM",      // 0
+      ",1,Direct_9_1,Far,Ben_Best,000-0001,9600,",           // 1
+      "Host,900,Net_900,Far,Cy_Cole,000-0002,9600,",         // 2
+      ",1,Node_900_1,Far,Di_Dorn,000-0003,9600,",            // 3
+      "Region,91,Region_91,Far,Ed_Eyre,000-0004,9600,",      // 4
+      ",2,Node_R91,Far,Flo_Finn,000-0005,9600,",             // 5
+      "Zone,10,Zone_Ten,Farther,Gus_Gale,000-0006,9600,CM",  // 6
+      "Host,1000,Net_1000,Farther,Hal_Hart,000-0007,9600,",  // 7
+      ",1,Node_1000_1,Farther,Ida_Inch,000-0008,9600,",      // 8
+  };
+  NodelistDir list(as_file(lines));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    const char* why;
+  } cases[] = {
+      {{"+9:"},
+       picked(lines, {0, 1, 2, 3, 4, 5}),
+       "the net goes with its zone; one selector stops at the next Zone line"},
+      {{"+9:", "+9:"}, picked(lines, {0, 1, 2, 3, 4, 5}), "two selectors, read to the end"},
+      {{"+9:", "-9:900"}, picked(lines, {0, 1, 4, 5}), "a selector naming the net excludes it"},
+      {{"+9:900"},
+       picked(lines, {0, 2, 3}),
+       "named alone, under its Zone line and no Region line; stops at the Region line"},
+      {{"-9:", "+9:900"}, picked(lines, {0, 2, 3}), "named inside an excluded zone"},
+      {{"+9:91"}, picked(lines, {0, 4, 5}), "a region after such a net keeps its own decision"},
+      {{"+10:"}, picked(lines, {6, 7, 8}), "a zone whose only net stands right under it"},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const auto& a : c.args)
+      trace += a + " ";
+    SCOPED_TRACE(trace + ": " + c.why);
+    RunResult result = list.run(c.args);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, 0);
   }
 }
 

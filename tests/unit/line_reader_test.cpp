@@ -199,9 +199,8 @@ TEST(LineReader, BlockBoundaries) {
     check(c);
 }
 
-// The pieces of an as_read reader that takes what lines it can at once after
-// each piece; a taken run is one entry, marked "taken ". The stops are
-// ";ZRH".
+// The pieces of an as_read reader that takes each piece with the run behind
+// it; a run is one entry, marked "taken ". The stops are ";ZRH".
 Lines read_taking_lines(const std::string& bytes) {
   testing_support::TempDir dir;
   std::string path = dir.file("nodelist.001");
@@ -211,12 +210,13 @@ Lines read_taking_lines(const std::string& bytes) {
   auto reader = std::make_unique<nl::LineReader>(file, KeepLineEnd::as_read);
   const nl::ByteSet stops(";ZRH");
   Lines lines;
-  std::string_view line;
-  while (reader->next(&line)) {
-    lines.emplace_back(line);
-    std::string_view taken = reader->take_crlf_lines(stops);
-    if (!taken.empty())
-      lines.push_back("taken " + std::string(taken));
+  nl::LineRun run;
+  while (reader->next_run(&run, stops)) {
+    lines.emplace_back(run.first);
+    if (!run.rest.empty()) {
+      EXPECT_EQ(run.rest.data(), run.first.data() + run.first.size());
+      lines.push_back("taken " + std::string(run.rest));
+    }
   }
   EXPECT_FALSE(reader->failed());
   platform::close_file(file);
@@ -240,18 +240,18 @@ TEST(LineReader, TakenLines) {
        "d\r\n",
        {"a\r\n", "taken b\r\nc\r\n"},
        "nothing from the Ctrl-Z on"},
-      // The files below are over 1024 bytes: the first read does not yet
-      // meet the end of the file, so the last piece within 1024 bytes of the
-      // end comes alone.
       {"a\r\n" + text(1022) + "\r\nb\r\n",
-       {"a\r\n", "taken " + text(1022) + "\r\n", "b\r\n"},
+       {"a\r\n", "taken " + text(1022) + "\r\nb\r\n"},
        "1022 characters are a line"},
       {"a\r\n" + text(1023) + "\r\nb\r\n",
-       {"a\r\n", text(1023), "\r\n", "taken b\r\n"},
+       {"a\r\n", text(1023), "taken \r\nb\r\n"},
        "1023 characters are a piece, then CR LF alone"},
       {"a\r\n" + text(1100) + "\r\n" + text(1030, ';') + "\r\n",
        {"a\r\n", text(1023), "taken " + text(77) + "\r\n", text(1023, ';'), text(7, ';') + "\r\n"},
        "the rest of a long line"},
+      {"a\r\n" + text(1030) + "\r\n",
+       {"a\r\n", text(1023), "taken " + text(7) + "\r\n"},
+       "the rest of a long line at the end of the input"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -259,11 +259,10 @@ TEST(LineReader, TakenLines) {
   }
 }
 
-// Lines of 64 bytes, 1024 to a block, 2000 in all. No line is taken that
-// lies within a piece's window of the end of the data: the next piece may
-// bring a read, which moves the block. That piece comes alone, and so does
-// the one that meets the end of the file.
-TEST(LineReader, TakenLinesAtTheEndOfABlock) {
+// Lines of 64 bytes, 1024 to a block, 2000 in all. A run goes on to the last
+// whole line of the block: the read that moves the block comes with the next
+// call, and the piece after it comes first.
+TEST(LineReader, TakenLinesUpToTheEndOfABlock) {
   const std::string line = text(62) + "\r\n";
   std::string input;
   for (int i = 0; i < 2000; ++i)
@@ -271,10 +270,14 @@ TEST(LineReader, TakenLinesAtTheEndOfABlock) {
   auto lines = [&](int from, int to) {
     return "taken " + input.substr(64 * from, 64 * (to - from));
   };
-  // After line 1009 the block holds the last 991 lines; the window of 1024
-  // bytes keeps the last 16 out of the take until the end is known.
-  Lines expected{line, lines(1, 1009), line, lines(1010, 1985), line, lines(1986, 2000)};
+  Lines expected{line, lines(1, 1024), line, lines(1025, 2000)};
   EXPECT_EQ(shown(read_taking_lines(input)), shown(expected));
+
+  // A line cut by the end of the block is not taken: it comes whole as the
+  // first piece of the next call.
+  std::string shifted = "a\r\n" + input;
+  Lines expected_shifted{"a\r\n", lines(0, 1023), line, lines(1024, 2000)};
+  EXPECT_EQ(shown(read_taking_lines(shifted)), shown(expected_shifted));
 }
 
 }  // namespace
