@@ -20,7 +20,7 @@ using cutter::ArgumentsResult;
 std::vector<std::string> listed() {
   std::vector<std::string> keys;
   for (const cutter::Selector& selector : cutter::selectors)
-    keys.push_back(std::string(1, selector.sign == 1 ? '+' : '-').append(selector.key));
+    keys.push_back(std::string(1, selector.sign == cutter::Sign::plus ? '+' : '-').append(selector.key));
   return keys;
 }
 
