@@ -30,10 +30,9 @@ inline char option_letter(const char* argument) {
 }
 
 /// The start of every run: verifies the program's own file (ending the run
-/// silently when it is altered), then writes the banner.
+/// silently when it is altered), sets up the standard streams, then writes
+/// the banner.
 void start_tool(const ToolTexts& texts);
-
-void print_banner();
 
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
