@@ -68,6 +68,7 @@ void error_exit(std::string_view text, std::string_view name, std::string_view t
 void output_error_exit() { error_exit("\nerror writing standard output!\n"); }
 
 void input_error_exit(std::string_view input_name) {
+  flush_or_exit();
   error_exit("\nerror reading ", input_name, "!\n");
 }
 

@@ -46,7 +46,9 @@ void start_tool(const ToolTexts& texts);
                              std::string_view tail = {});
 /// A write to standard output failed: its message, no trailer; status 1.
 [[noreturn]] void output_error_exit();
-/// Reading `input_name` failed: its message, no trailer; status 1.
+/// Reading `input_name` failed: standard output is flushed, so that every
+/// line taken before the error keeps its effect, then its message, no
+/// trailer; status 1. A failure of that flush is reported instead.
 [[noreturn]] void input_error_exit(std::string_view input_name);
 
 }  // namespace nl
