@@ -37,6 +37,7 @@ void start_tool(const ToolTexts& tool_texts) {
   texts = &tool_texts;
   if (!own_program_intact())
     finish(self_check_failed_status);
+  platform::prepare_standard_streams();
   set_output_failure_handler(output_error_exit);
   print_banner();
 }

@@ -1,10 +1,12 @@
 // The three tools when a stream fails under them on a POSIX host: a read
 // error in the middle of the input, made real by strace's fault injection
 // (the programs may be linked statically, out of reach of a preloaded
-// library).
+// library), and standard error or standard output a pipe whose reader has
+// gone.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -235,6 +237,60 @@ TEST(PosixStreams, ReadErrorInASelectorFileEndsTheRunBeforeTheCut) {
   EXPECT_EQ(run.result.out, "");
   EXPECT_EQ(run.result.err, testing_support::krune::banner + crlf("\nerror reading mine.sel!\n"));
   EXPECT_EQ(run.result.status, 1);
+}
+
+TEST(PosixStreams, DeadStandardErrorChangesNeitherProductNorStatus) {
+  TempDir dir;
+  std::string list = generated_list(dir, "--bytes", "1000000");
+  struct Row {
+    Tool tool;
+    const char* why;
+  };
+  std::vector<Row> rows;
+  for (const Tool& tool : tools)
+    rows.push_back({tool, "a whole run"});
+  rows.push_back({{SELDE_PATH, {"-Everything"}, Input::standard_input, "SELDE"},
+                  "a bad option keeps status 1"});
+  rows.push_back({{KRUNE_PATH, {"+1:"}, Input::nodelist_file, "KRUNE"},
+                  "the echo of the selectors, then an early stop"});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.tool.why) + ": " + row.why);
+    RunResult reference = run_program(row.tool.program, on_list(row.tool, list));
+    RunOptions options = on_list(row.tool, list);
+    options.stderr_closed_pipe = true;
+    RunResult result = run_program(row.tool.program, options);
+    EXPECT_TRUE(result.out == reference.out)
+        << "delivered " << result.out.size() << " bytes of " << reference.out.size();
+    EXPECT_EQ(result.status, reference.status);
+  }
+}
+
+TEST(PosixStreams, DeadStandardOutputEndsByTheSignalOfABrokenPipe) {
+  TempDir dir;
+  // Longer than the output buffer: the first write is made while reading.
+  std::string list = generated_list(dir, "--bytes", "1000000");
+  std::string small = NL_SOURCE_DIR "/sample/nodelist.358";
+  for (const Tool& tool : tools) {
+    for (const std::string& input : {list, small}) {
+      SCOPED_TRACE(std::string(tool.why) + " on " + input);
+      std::string before = without_trailer(run_program(tool.program, on_list(tool, input)));
+      RunOptions options = on_list(tool, input);
+      options.stdout_closed_pipe = true;
+      {
+        SCOPED_TRACE("SIGPIPE left at its default: a silent end by it");
+        RunResult result = run_program(tool.program, options);
+        EXPECT_EQ(result.err, before);
+        EXPECT_EQ(result.status, 128 + SIGPIPE);
+      }
+      {
+        SCOPED_TRACE("SIGPIPE ignored by whoever started the tool: a write error");
+        options.sigpipe_ignored = true;
+        RunResult result = run_program(tool.program, options);
+        EXPECT_EQ(result.err, before + crlf("\nerror writing standard output!\n"));
+        EXPECT_EQ(result.status, 1);
+      }
+    }
+  }
 }
 
 }  // namespace
