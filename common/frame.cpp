@@ -18,21 +18,29 @@ const ToolTexts* texts = nullptr;
 
 [[noreturn]] void finish(int status) { platform::exit_process(status); }
 
-}  // namespace
-
-void start_tool(const ToolTexts& tool_texts) {
-  texts = &tool_texts;
-  if (!own_program_intact())
-    finish(self_check_failed_status);
-  print_banner();
-}
-
 void print_banner() {
   err_write("\n");
   err_write(texts->title_text);
   err_write("\n");
   err_write(texts->credit_text);
   err_write("\n");
+}
+
+// What is held goes out before the run ends with any other word.
+void flush_or_exit() {
+  if (!out_flush())
+    output_error_exit();
+}
+
+}  // namespace
+
+void start_tool(const ToolTexts& tool_texts) {
+  texts = &tool_texts;
+  if (!own_program_intact())
+    finish(self_check_failed_status);
+  platform::prepare_standard_streams();
+  set_output_failure_handler(output_error_exit);
+  print_banner();
 }
 
 void usage_exit() {
@@ -47,7 +55,7 @@ void usage_exit() {
 void memory_exit() { error_exit("\nnot enough memory!\n"); }
 
 void done_exit() {
-  out_flush();
+  flush_or_exit();
   err_write(texts->trailer);
   finish(0);
 }
@@ -62,6 +70,7 @@ void error_exit(std::string_view text, std::string_view name, std::string_view t
 void output_error_exit() { error_exit("\nerror writing standard output!\n"); }
 
 void input_error_exit(std::string_view input_name) {
+  flush_or_exit();
   error_exit("\nerror reading ", input_name, "!\n");
 }
 

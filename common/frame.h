@@ -30,10 +30,9 @@ inline char option_letter(const char* argument) {
 }
 
 /// The start of every run: verifies the program's own file (ending the run
-/// silently when it is altered), then writes the banner.
+/// silently when it is altered), sets up the standard streams, then writes
+/// the banner.
 void start_tool(const ToolTexts& texts);
-
-void print_banner();
 
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
@@ -47,7 +46,9 @@ void print_banner();
                              std::string_view tail = {});
 /// A write to standard output failed: its message, no trailer; status 1.
 [[noreturn]] void output_error_exit();
-/// Reading `input_name` failed: its message, no trailer; status 1.
+/// Reading `input_name` failed: standard output is flushed, so that every
+/// line taken before the error keeps its effect, then its message, no
+/// trailer; status 1. A failure of that flush is reported instead.
 [[noreturn]] void input_error_exit(std::string_view input_name);
 
 /// What a step of finding and opening the nodelist came to

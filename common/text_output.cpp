@@ -1,8 +1,8 @@
 #include "common/text_output.h"
 
+#include <cstdlib>
 #include <cstring>
 
-#include "common/frame.h"
 #include "platform/stream.h"
 
 namespace nl {
@@ -13,10 +13,26 @@ constexpr std::size_t out_capacity = 128 * 1024;
 char out_buffer[out_capacity];
 std::size_t out_used = 0;
 
+// Until the frame sets its handler there is no message to give, and losing
+// output silently is no choice either.
+[[noreturn]] void abort_run() { std::abort(); }
+
+OutputFailureHandler failure_handler = abort_run;
+
+// A flush that a write cannot do without: a failure there ends the run, as
+// the bytes it held are gone.
+void flush_or_fail() {
+  if (out_flush())
+    return;
+  failure_handler();
+  // A handler that came back would leave every later write going nowhere.
+  std::abort();
+}
+
 void append(const char* data, std::size_t size) {
   while (size > 0) {
     if (out_used == out_capacity)
-      out_flush();
+      flush_or_fail();
     std::size_t room = out_capacity - out_used;
     std::size_t n = size < room ? size : room;
     std::memcpy(out_buffer + out_used, data, n);
@@ -27,6 +43,8 @@ void append(const char* data, std::size_t size) {
 }
 
 }  // namespace
+
+void set_output_failure_handler(OutputFailureHandler handler) { failure_handler = handler; }
 
 void out_write_plain(std::string_view text) {
   // An empty view may hold no pointer at all, which memcpy must not be given.
@@ -76,7 +94,7 @@ void out_write_line(std::string_view line) {
 
 char* out_reserve(std::size_t size) {
   if (size > out_capacity - out_used)
-    out_flush();
+    flush_or_fail();
   return out_buffer + out_used;
 }
 
@@ -104,15 +122,10 @@ char* put_decimal(char* at, std::int64_t value) {
   return at + size;
 }
 
-void out_write_number(std::int64_t value) { out_commit(put_decimal(out_reserve(20), value)); }
-
-void out_flush() {
-  if (out_used == 0)
-    return;
+bool out_flush() {
   std::size_t size = out_used;
   out_used = 0;
-  if (!platform::write_all(platform::standard_output(), out_buffer, size))
-    output_error_exit();
+  return size == 0 || platform::write_all(platform::standard_output(), out_buffer, size);
 }
 
 void err_write(std::string_view text) {

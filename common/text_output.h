@@ -1,13 +1,20 @@
 #pragma once
 // Standard output as a DOS text stream: every "\n" goes out as CR LF. The
-// bytes are held in one fixed buffer; a failed write ends the run through
-// the frame, so a full disk is never reported as success.
+// bytes are held in one fixed buffer. A write that cannot wait (the buffer
+// is full) and fails ends the run at once through the failure handler, so
+// a full disk is never reported as success and nothing reads on after it.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace nl {
+
+/// Ends the run when standard output refuses a write that cannot wait; it
+/// does not return. The frame sets it at the start of every tool.
+using OutputFailureHandler = void (*)();
+void set_output_failure_handler(OutputFailureHandler handler);
 
 /// Appends `text` to standard output, each "\n" as CR LF.
 void out_write(std::string_view text);
@@ -31,11 +38,18 @@ void out_commit(const char* end);
 /// built in place; returns the end of the digits.
 char* put_decimal(char* at, std::int64_t value);
 
-/// Appends `value` in plain decimal.
-void out_write_number(std::int64_t value);
+/// Copies `text` to `at`, for text built in place; returns the end of the copy.
+inline char* put_text(char* at, std::string_view text) {
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (text.empty())
+    return at;
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
 
-/// Writes what is held; a failure ends the run with its message and status 1.
-void out_flush();
+/// Writes what is held and empties the buffer; false when standard output
+/// refused it.
+[[nodiscard]] bool out_flush();
 
 /// Writes `text` on standard error at once, each "\n" as CR LF.
 void err_write(std::string_view text);

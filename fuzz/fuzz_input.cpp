@@ -97,7 +97,8 @@ void catch_standard_output() {
 }
 
 std::string take_standard_output() {
-  nl::out_flush();
+  if (!nl::out_flush())
+    std::abort();
   off_t size = lseek(STDOUT_FILENO, 0, SEEK_CUR);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   if (pread(output_fd, bytes.data(), bytes.size(), 0) != size)

@@ -26,7 +26,14 @@ void close_file(File file);
 /// Reads up to `capacity` bytes: the count read, 0 at the end, -1 on an error.
 std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity);
 
-/// Writes all `size` bytes, retrying short writes; false on an error.
+/// Sets up the standard streams at the start of a tool, so that a standard
+/// error that refuses writes (a pipe whose reader has gone) stops nothing.
+void prepare_standard_streams();
+
+/// Writes all `size` bytes, retrying short writes; false on an error. When
+/// standard output is a pipe whose reader has gone, the process ends the
+/// way the host's filters end there, where the host has such a way and the
+/// tool's starter left it in place.
 bool write_all(File file, const char* data, std::size_t size);
 
 /// Ends the process at once with `status`.

@@ -1,12 +1,46 @@
 #include "platform/stream.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// Whether a filter started the way this process was would be ended by
+// SIGPIPE: the signal was left at its default action and not blocked.
+bool broken_pipe_ends_filter = false;
+
+// The default action of SIGPIPE ends the process; should it come back, the
+// failed write is reported as any other.
+void end_by_broken_pipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  std::raise(SIGPIPE);
+}
+
+}  // namespace
+
+// With SIGPIPE ignored, a write to a pipe whose reader has gone fails with
+// EPIPE instead of ending the process: on standard error that is one more
+// write nobody reads, on standard output write_all restores the signal and
+// ends the process by it, as a filter ends. A tool started with the signal
+// ignored or blocked meets EPIPE as a plain write error.
+void prepare_standard_streams() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction inherited {};
+  if (::sigaction(SIGPIPE, &ignore, &inherited) != 0)
+    return;
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  broken_pipe_ends_filter = inherited.sa_handler == SIG_DFL && !sigismember(&blocked, SIGPIPE);
+}
 
 File standard_input() { return File{STDIN_FILENO}; }
 File standard_output() { return File{STDOUT_FILENO}; }
@@ -50,6 +84,8 @@ bool write_all(File file, const char* data, std::size_t size) {
     if (n < 0) {
       if (errno == EINTR)
         continue;
+      if (errno == EPIPE && file.handle == STDOUT_FILENO && broken_pipe_ends_filter)
+        end_by_broken_pipe();
       return false;
     }
     data += n;

@@ -58,6 +58,11 @@ std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity) {
   return -1;
 }
 
+// Windows has no signal for a broken pipe: a write to a pipe whose reader has
+// gone fails, which on standard error is one more write nobody reads and on
+// standard output a write error. Nothing to set up.
+void prepare_standard_streams() {}
+
 bool write_all(File file, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(size < largest_transfer ? size : largest_transfer);

@@ -36,11 +36,6 @@ ArgumentResult take_argument(const char* argument) {
   }
 }
 
-char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 }  // namespace
 
 char* reduce_line(std::string_view line, char* out) {
@@ -52,7 +47,7 @@ char* reduce_line(std::string_view line, char* out) {
   const char* body_end = end - newline;
   if (!line.empty() && line[0] == ';') {
     out = nl::byte_scan::copy_field(out, start, body_end, end);
-    return newline ? put(out, "\r\n") : out;
+    return newline ? nl::put_text(out, "\r\n") : out;
   }
   // A field runs to its comma, or to the end of the line when the comma is
   // missing; a field the line does not have is empty. Nothing after the
@@ -65,17 +60,17 @@ char* reduce_line(std::string_view line, char* out) {
   auto field_end = [&](std::size_t i) { return i < found ? commas[i] : body_end; };
   // The field that runs to the end of the line, if any, holds its newline.
   auto line_end_of = [&](char* at, std::size_t i) {
-    return newline && i == found ? put(at, "\r\n") : at;
+    return newline && i == found ? nl::put_text(at, "\r\n") : at;
   };
   char* at = nl::byte_scan::copy_field(out, field_start(0), field_end(0), end);  // keyword
   at = line_end_of(at, 0);
-  at = put(at, ",");
+  at = nl::put_text(at, ",");
   at = nl::byte_scan::copy_field(at, field_start(1), field_end(1), end);  // number
   at = line_end_of(at, 1);
-  at = put(at, ",-,-,");
+  at = nl::put_text(at, ",-,-,");
   at = nl::byte_scan::copy_field(at, field_start(4), field_end(4), end);  // sysop name
   at = line_end_of(at, 4);
-  return put(at, ",,,\r\n");
+  return nl::put_text(at, ",,,\r\n");
 }
 
 void reduce_nodelist(nl::LineReader& reader) {

@@ -16,14 +16,6 @@ namespace {
 constexpr Depth zone_shown = Depth::zone, region_shown = Depth::region, host_shown = Depth::host,
                 hub_shown = Depth::all;
 
-char* put(char* at, std::string_view text) {
-  // An empty view may hold no pointer at all, which memcpy must not be given.
-  if (text.empty())
-    return at;
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 // One line built in place in the output buffer: the report is tens of
 // megabytes of these, and a call per part cost more than the parts. Every
 // label is nine characters and the indent is blanks, so both go as copies
@@ -41,7 +33,7 @@ void print_line(std::string_view indent, const char (&label)[10], std::int64_t v
   at = nl::put_decimal(at + 9, value);
   std::memcpy(at, close, close_size - 1);
   at += close_size - 1;
-  nl::out_commit(put(at, "\r\n"));
+  nl::out_commit(nl::put_text(at, "\r\n"));
 }
 
 void print_heading(Depth shown_to, std::string_view prefix) {
@@ -51,9 +43,9 @@ void print_heading(Depth shown_to, std::string_view prefix) {
   const char* number = nl::next_field(nullptr, line.data(), end, ',');
   nl::next_field(&field_buf, number, end, ',');
   char* at = nl::out_reserve(prefix.size() + field_buf.capacity + 2);
-  at = put(at, prefix);
-  at = put(at, field_buf.view());
-  nl::out_commit(put(at, "\r\n"));
+  at = nl::put_text(at, prefix);
+  at = nl::put_text(at, field_buf.view());
+  nl::out_commit(nl::put_text(at, "\r\n"));
 }
 
 // The lines every block and the summary end with: Nodes and its four kinds.

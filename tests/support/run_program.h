@@ -19,6 +19,13 @@ struct RunOptions {
   std::string stdin_path;
   /// A file standard output goes to instead of being captured (/dev/full).
   std::string stdout_path;
+  /// POSIX hosts: standard output, or standard error, is a pipe whose reader
+  /// has already gone, so that every write to it fails with a broken pipe.
+  bool stdout_closed_pipe = false;
+  bool stderr_closed_pipe = false;
+  /// POSIX hosts: the program starts with SIGPIPE ignored, as a shell that
+  /// was itself started so passes it on; else with its default action.
+  bool sigpipe_ignored = false;
   /// The working directory; the test's own when empty.
   std::string cwd;
   /// Environment changes: a value sets the variable, nullopt removes it. NL

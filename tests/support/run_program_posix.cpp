@@ -1,5 +1,6 @@
 #include "tests/support/run_program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,6 +23,17 @@ int open_or_die(const std::string& path, int flags) {
     std::_Exit(127);
   }
   return fd;
+}
+
+// The writing end of a pipe whose reading end is closed.
+int closed_pipe_or_die() {
+  int ends[2];
+  if (::pipe(ends) != 0) {
+    std::perror("pipe");
+    std::_Exit(127);
+  }
+  ::close(ends[0]);
+  return ends[1];
 }
 
 }  // namespace
@@ -47,8 +59,13 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(open_or_die(in_path, O_RDONLY), 0);
-    ::dup2(open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
-    ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
+    ::dup2(options.stdout_closed_pipe ? closed_pipe_or_die()
+                                      : open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC),
+           1);
+    ::dup2(options.stderr_closed_pipe ? closed_pipe_or_die()
+                                      : open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC),
+           2);
+    ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
       std::_Exit(127);
     ::unsetenv("NL");
