@@ -7,15 +7,32 @@ if(NL_SANITIZE)
   target_link_options(nl_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# A normal build on Linux optimizes across files and links the programs
-# statically: inlining reaches from each tool into common/, and a start
-# needs no dynamic loader and no shared library pages. Not with the
-# sanitizers or the fuzzers, whose runtimes want a dynamic link.
+option(NL_STATIC "Link the programs statically (Linux): the fastest start" OFF)
+
+# The programs are position-independent executables, linked dynamically, as
+# a distribution wants them: a fix in the C library reaches them without a
+# rebuild, and the hardening flags of the packaging apply.
+# The libraries are compiled for a PIE (-fPIE, not the -fPIC of shared code,
+# which would keep calls interposable and out of reach of inlining).
+if(NOT WIN32)
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  if(NOT NL_STATIC)
+    target_compile_options(nl_settings INTERFACE -fPIE)
+  endif()
+endif()
+
+# A normal build on Linux optimizes across files: inlining reaches from each
+# tool into common/. Not with the sanitizers or the fuzzers. NL_STATIC links
+# the programs statically instead: a start then needs no dynamic loader and
+# no shared library pages.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT NL_SANITIZE AND NOT NL_FUZZ)
   include(CheckIPOSupported)
   check_ipo_supported(RESULT nl_ipo_supported LANGUAGES CXX)
   if(nl_ipo_supported)
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
   endif()
-  set(NL_STATIC_PROGRAMS ON)
+  if(NL_STATIC)
+    set(NL_STATIC_PROGRAMS ON)
+  endif()
 endif()

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/program_image.h"
 #include "platform/own_program.h"
 
 namespace nl {
@@ -84,26 +85,45 @@ std::uint64_t stamp_value(std::size_t at) {
 }  // namespace
 
 bool own_program_intact() {
-  std::uint64_t offset = stamp_value(stamp_marker_size);
+  std::uint64_t position = stamp_value(stamp_marker_size);
   std::uint64_t expected = stamp_value(stamp_marker_size + 8);
-  if (offset == 0 && expected == 0)
+  if (position == 0 && expected == 0)
     return false;
   platform::File file;
   if (!platform::open_own_program(&file))
     return false;
-  StampChecksum checksum(offset);
-  static unsigned char block[64 * 1024];
+  static unsigned char block[program_head_size];
+  static ProgramImage image;
+  // The headers first, from a block filled as far as the file goes.
+  std::size_t head = 0;
   bool ok = true;
-  for (;;) {
-    std::ptrdiff_t n = platform::read_some(file, reinterpret_cast<char*>(block), sizeof block);
+  while (head < sizeof block) {
+    std::ptrdiff_t n = platform::read_some(file, reinterpret_cast<char*>(block) + head,
+                                           sizeof block - head);
     if (n < 0)
       ok = false;
     if (n <= 0)
       break;
-    checksum.add(block, static_cast<std::size_t>(n));
+    head += static_cast<std::size_t>(n);
+  }
+  ok = ok && read_program_image(block, head, &image);
+  if (ok) {
+    ImageChecksum checksum(image, position);
+    checksum.add(block, head);
+    std::uint64_t read = head;
+    // What follows the last loaded range (debug information, the symbol
+    // table) is never read.
+    while (read < image.end()) {
+      std::ptrdiff_t n = platform::read_some(file, reinterpret_cast<char*>(block), sizeof block);
+      if (n <= 0)
+        break;
+      checksum.add(block, static_cast<std::size_t>(n));
+      read += static_cast<std::uint64_t>(n);
+    }
+    ok = checksum.complete() && checksum.finish() == expected;
   }
   platform::close_file(file);
-  return ok && checksum.finish() == expected;
+  return ok;
 }
 
 }  // namespace nl

@@ -1,6 +1,7 @@
 #pragma once
 // The integrity self-check: each program file carries a stamp, written by the
-// build, that holds a checksum of the file's own bytes.
+// build, that holds a checksum of what the loader maps from the file (see
+// program_image.h), so a copy stripped by a packager still passes.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,14 +11,15 @@ namespace nl {
 /// The exit status of a run whose program file fails the check.
 inline constexpr int self_check_failed_status = 2;
 
-/// The stamp: a marker the stamping step finds in the file, then the file
-/// offset of the marker and the checksum, both little-endian.
+/// The stamp: a marker the stamping step finds in the file, then the place
+/// of the marker in the summed stream (not in the file, whose layout a strip
+/// may shift) and the checksum, both little-endian.
 inline constexpr std::size_t stamp_marker_size = 16;
 inline constexpr std::size_t stamp_size = stamp_marker_size + 16;
 inline constexpr unsigned char stamp_marker[stamp_marker_size] = {
     'N', 'L', '-', 'S', 'T', 'A', 'M', 'P', 0xA5, 0x5A, 0xC3, 0x3C, 0x0F, 0xF0, 0x96, 0x69};
 
-/// The checksum of a program file, the 16 value bytes of its stamp (at
+/// The checksum of a stream of bytes, the 16 value bytes of the stamp (at
 /// `stamp_offset` + `stamp_marker_size`) counted as zero. Fed block by block.
 class StampChecksum {
 public:

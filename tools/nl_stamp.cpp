@@ -1,13 +1,16 @@
 // Stamps a program file for its integrity self-check: finds the stamp
-// marker, writes the marker's offset and the file's checksum behind it.
+// marker in what the loader maps, writes the marker's place in the summed
+// stream and the checksum of the mapped contents behind it.
 //
 //   nl_stamp PROGRAM
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "common/program_image.h"
 #include "common/self_check.h"
 
 namespace {
@@ -50,9 +53,20 @@ int main(int argc, char** argv) {
   if (count != 1)
     return fail(count == 0 ? "no stamp marker" : "stamp marker found more than once", path);
 
+  nl::ProgramImage image;
+  // The headers as the self-check reads them: from the first block alone.
+  std::size_t head = std::min(bytes.size(), nl::program_head_size);
+  if (!nl::read_program_image(bytes.data(), head, &image))
+    return fail("not an ELF or PE program this stamp knows", path);
+  std::uint64_t position;
+  if (!nl::image_position(image, found, nl::stamp_size, &position))
+    return fail("stamp marker outside the loaded contents", path);
+  if (image.end() > bytes.size())
+    return fail("loaded contents beyond the end of the file", path);
+
   unsigned char* value = &bytes[found + nl::stamp_marker_size];
-  put_le(value, found);
-  nl::StampChecksum checksum(found);
+  put_le(value, position);
+  nl::ImageChecksum checksum(image, position);
   checksum.add(bytes.data(), bytes.size());
   put_le(value + 8, checksum.finish());
 

@@ -1,11 +1,16 @@
 # Installs the build into a fresh prefix, then runs each installed program
 # and the build tree's on the same sample and compares both streams and the
-# exit status. MODE: plain (--prefix), strip (--prefix --strip), destdir
-# (DESTDIR with --prefix /usr/local and --strip).
+# exit status; copies of the installed program altered in one loaded byte
+# must refuse to run. MODE: plain (--prefix), strip (--prefix --strip),
+# destdir (DESTDIR with --prefix /usr/local and --strip); strip-all,
+# strip-unneeded (--prefix, then strip with that option) and debuglink
+# (--prefix, then what Debian's dh_strip does: the debug information kept
+# apart, the program stripped and given a link to it).
 #
 #   cmake -DMODE=... -DBUILD_DIR=... -DWORK_DIR=... -DSAMPLE_DIR=...
 #         -DTOOLS=KRUNE,SELDE -DKRUNE_BUILT=... [-DEXE_SUFFIX=.exe]
-#         [-DEMULATOR=runner,argument] -P install_check.cmake
+#         [-DEMULATOR=runner,argument] -DALTER_PROGRAM=...
+#         -DSTRIP=... -DOBJCOPY=... -P install_check.cmake
 
 string(REPLACE "," ";" tools "${TOOLS}")
 string(REPLACE "," ";" emulator "${EMULATOR}")
@@ -23,6 +28,9 @@ elseif(MODE STREQUAL "destdir")
   set(root ${WORK_DIR}/dest/usr/local)
   set(ENV{DESTDIR} ${WORK_DIR}/dest)
   list(APPEND install_args --prefix /usr/local --strip)
+elseif(MODE MATCHES "^(strip-all|strip-unneeded|debuglink)$")
+  set(root ${WORK_DIR}/prefix)
+  list(APPEND install_args --prefix ${root})
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()
@@ -33,6 +41,26 @@ unset(ENV{DESTDIR})
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake ${install_args} failed (${status}):\n${out}${err}")
 endif()
+
+# check(COMMAND...): runs a strip tool, failing the test when it fails.
+function(check)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}${err}")
+  endif()
+endfunction()
+
+foreach(tool IN LISTS tools)
+  set(program ${root}/bin/${tool}${EXE_SUFFIX})
+  if(MODE STREQUAL "strip-all" OR MODE STREQUAL "strip-unneeded")
+    check(${STRIP} --${MODE} ${program})
+  elseif(MODE STREQUAL "debuglink")
+    set(debug ${WORK_DIR}/${tool}.debug)
+    check(${OBJCOPY} --only-keep-debug ${program} ${debug})
+    check(${STRIP} --remove-section=.comment --remove-section=.note ${program})
+    check(${OBJCOPY} --add-gnu-debuglink=${debug} ${program})
+  endif()
+endforeach()
 
 # The programs and their pages, and nothing else: the build helpers stay in
 # the build tree.
@@ -119,16 +147,24 @@ foreach(tool IN LISTS tools)
     endif()
   endforeach()
 
-  # The installed program still checks itself: one byte more and it refuses.
-  set(altered ${WORK_DIR}/run/${tool}${EXE_SUFFIX})
-  file(COPY ${installed} DESTINATION ${WORK_DIR}/run)
-  file(APPEND ${altered} "x")
-  run(${tool}.altered ${altered} ${tool})
-  file(SIZE ${WORK_DIR}/${tool}.altered.out out_size)
-  file(SIZE ${WORK_DIR}/${tool}.altered.err err_size)
-  if(NOT ${tool}.altered_status EQUAL 2 OR NOT out_size EQUAL 0 OR NOT err_size EQUAL 0)
-    message(SEND_ERROR "${tool} altered: status ${${tool}.altered_status}, "
-                       "${out_size} bytes out, ${err_size} bytes err; expected a silent status 2")
-  endif()
+  # The installed program still checks itself: one byte of its banner text,
+  # of its code or of its stamp changed, and it refuses.
+  foreach(alteration "--text;Free tools for the FidoNet" --code --stamp)
+    file(REMOVE_RECURSE ${WORK_DIR}/altered)
+    file(COPY ${installed} DESTINATION ${WORK_DIR}/altered)
+    set(altered ${WORK_DIR}/altered/${tool}${EXE_SUFFIX})
+    execute_process(COMMAND ${emulator} ${ALTER_PROGRAM} ${altered} ${alteration}
+      RESULT_VARIABLE alter_status)
+    if(NOT alter_status EQUAL 0)
+      message(FATAL_ERROR "alter_program ${altered} ${alteration} failed")
+    endif()
+    run(${tool}.altered ${altered} ${tool})
+    file(SIZE ${WORK_DIR}/${tool}.altered.out out_size)
+    file(SIZE ${WORK_DIR}/${tool}.altered.err err_size)
+    if(NOT ${tool}.altered_status EQUAL 2 OR NOT out_size EQUAL 0 OR NOT err_size EQUAL 0)
+      message(SEND_ERROR "${tool} altered (${alteration}): status ${${tool}.altered_status}, "
+                         "${out_size} bytes out, ${err_size} bytes err; expected a silent status 2")
+    endif()
+  endforeach()
   message(STATUS "${tool}: installed (${MODE}) runs as built")
 endforeach()
