@@ -1,7 +1,9 @@
 // Changes one byte of a program file in place, its lowest bit flipped: the
-// first byte of the first occurrence of TEXT (read-only data), a byte in the
-// middle of the program's first executable range (code), or a byte of the
-// checksum in its stamp.
+// first byte of the first occurrence of TEXT (read-only data), the last byte
+// of the program's first executable range (code), or a byte of the checksum
+// in its stamp. The last byte, not one in the middle: on some machines the
+// middle of the range is the checksum code itself, which a changed byte
+// makes crash before it can refuse the program.
 //
 //   alter_program PROGRAM {--text TEXT | --code | --stamp}
 
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     if (nl::read_program_image(head, std::min(bytes.size(), nl::program_head_size), &image))
       for (std::size_t i = 0; i < image.range_count && at == std::string::npos; ++i)
         if (image.ranges[i].executable)
-          at = image.ranges[i].file_offset + image.ranges[i].size / 2;
+          at = image.ranges[i].file_offset + image.ranges[i].size - 1;
   }
   if (at == std::string::npos || at >= bytes.size())
     return fail(path, "nothing to alter found");
