@@ -13,6 +13,8 @@
 
 namespace nl {
 
+class NodelistCrc;
+
 /// The most characters one line brings: the line buffer's 1024 bytes less one.
 inline constexpr std::size_t line_capacity = 1023;
 
@@ -63,6 +65,12 @@ public:
   /// the next piece is not such a line, and always in the other modes.
   std::string_view take_crlf_lines(const ByteSet& stops);
 
+  /// Gives every byte read from now on, up to a Ctrl-Z, to `crc` as well.
+  void sum_into(NodelistCrc* crc) { crc_ = crc; }
+
+  /// Reads the rest of the input without handing out lines, for the sum.
+  void skip_rest();
+
   /// True when reading stopped on an error of the host rather than at the end.
   bool failed() const { return failed_; }
 
@@ -91,6 +99,7 @@ private:
 
   platform::File input_;
   KeepLineEnd keep_line_end_;
+  NodelistCrc* crc_ = nullptr;
   bool at_end_ = false;
   bool failed_ = false;
   char* pos_;
