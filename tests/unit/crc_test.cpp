@@ -111,7 +111,7 @@ TEST(Crc16, FastAndPortableWaysAgreeWithTheReference) {
     }
     // One lone LF in a long CR LF text, at every place of the groups.
     std::string text = crlf_text.substr(0, 4096);
-    for (std::size_t at : {0, 1, 2, 63, 64, 65, 66, 127, 128, 129, 1000, 4031, 4032, 4095}) {
+    for (std::size_t at : {0, 1, 2, 63, 64, 65, 66, 127, 128, 129, 1000, 4031, 4032, 4094, 4095}) {
       SCOPED_TRACE(at);
       std::string with_lf = text;
       with_lf[at] = '\n';
