@@ -294,7 +294,8 @@ TEST(Verify, HelpVersionAndVerifyAreExactWordsTakenOut) {
     // After --help and --version no trailer: their text is the product.
     EXPECT_EQ(result.err, row.banner + row.err_rest);
     if (row.out == help) {
-      std::string tool = std::string(row.program).substr(std::string(row.program).size() - 5);
+      // The tool's name, as its banner's title begins.
+      std::string tool = row.banner.substr(2, 5);
       EXPECT_TRUE(result.out.starts_with(help_start(tool.c_str()))) << result.out;
       EXPECT_TRUE(result.out.ends_with(help_end)) << result.out;
       std::string lines = result.out;
