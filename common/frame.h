@@ -6,13 +6,17 @@
 
 namespace nl {
 
+class NodelistCrc;
+
 /// The texts of one tool, in the order the banner and usage text use them.
 struct ToolTexts {
   const char* title_text;
   const char* credit_text;
   const char* usage_text;
   const char* hint_text;
-  const char* trailer;  // "\bdone!\n" or "\ndone!\n"
+  const char* trailer;       // "\bdone!\n" or "\ndone!\n"
+  const char* help_text;     // what --help writes on standard output
+  const char* version_text;  // "KRUNE 3.6", what --version writes
 };
 
 /// The one line of credit that all three tools show under their title.
@@ -20,6 +24,9 @@ extern const char* const credit_text;
 
 /// The 16-bit flag set by -Q in every tool.
 extern short quiet;
+
+/// Set by --verify: the nodelist's check value is tested as it is read.
+extern short verify;
 
 /// The option letter of an argument such as "-Quiet": its second character,
 /// a capital ASCII letter given as the small one, so options count in either
@@ -31,8 +38,12 @@ inline char option_letter(const char* argument) {
 
 /// The start of every run: verifies the program's own file (ending the run
 /// silently when it is altered), sets up the standard streams, then writes
-/// the banner.
-void start_tool(const ToolTexts& texts);
+/// the banner. Then takes out of
+/// the arguments every one that is exactly --help, --version or --verify,
+/// leaving the others in order for the tool: --help writes the help text,
+/// else --version the version, on standard output, and ends the run with
+/// status 0; --verify sets `verify`.
+void start_tool(const ToolTexts& texts, int* argc, char** argv);
 
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
@@ -41,6 +52,11 @@ void start_tool(const ToolTexts& texts);
 /// Flushes standard output (a failure there is reported instead), writes the
 /// trailer; status 0.
 [[noreturn]] void done_exit();
+/// With --verify, the end of a run that read `name` to its end: flushes
+/// standard output, then tells whether the sum of the contents matches the
+/// value in the first line. A match ends as done_exit does (its line left out
+/// with -Q); a mismatch or no value ends the run with status 1, no trailer.
+[[noreturn]] void verified_done_exit(std::string_view name, const NodelistCrc& crc);
 /// Writes the three texts one after the other on standard error; status 1.
 [[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
                              std::string_view tail = {});

@@ -5,6 +5,8 @@
 
 #include "common/byte_scan.h"
 
+#include "common/nodelist_crc.h"
+
 namespace nl {
 
 namespace {
@@ -49,6 +51,8 @@ bool LineReader::refill() {
       at_end_ = true;
     }
   }
+  if (crc_ && end_ > fresh)
+    crc_->feed(fresh, static_cast<std::size_t>(end_ - fresh));
   if (n <= 0) {
     failed_ = n < 0;
     at_end_ = true;
@@ -57,6 +61,12 @@ bool LineReader::refill() {
   // A read that starts with the Ctrl-Z brings nothing: that is the end too,
   // not an empty last line.
   return end_ > fresh;
+}
+
+void LineReader::skip_rest() {
+  do
+    pos_ = end_;
+  while (refill());
 }
 
 bool LineReader::next(std::string_view* line) {

@@ -14,6 +14,8 @@
 
 namespace nl {
 
+class NodelistCrc;
+
 /// The most characters one line brings: the line buffer's 1024 bytes less one.
 inline constexpr std::size_t line_capacity = 1023;
 
@@ -72,6 +74,12 @@ public:
   /// always empty.
   bool next_run(LineRun* run, const ByteSet& stops);
 
+  /// Gives every byte read from now on, up to a Ctrl-Z, to `crc` as well.
+  void sum_into(NodelistCrc* crc) { crc_ = crc; }
+
+  /// Reads the rest of the input without handing out lines, for the sum.
+  void skip_rest();
+
   /// True when reading stopped on an error of the host rather than at the end.
   bool failed() const { return failed_; }
 
@@ -95,6 +103,7 @@ private:
 
   platform::File input_;
   KeepLineEnd keep_line_end_;
+  NodelistCrc* crc_ = nullptr;
   bool at_end_ = false;
   bool failed_ = false;
   char* pos_;

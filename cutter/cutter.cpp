@@ -2,6 +2,7 @@
 
 #include "common/frame.h"
 #include "common/line_reader.h"
+#include "common/nodelist_crc.h"
 #include "common/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
@@ -16,12 +17,35 @@ const nl::ToolTexts texts = {
     "usage: KRUNE <+|-><zone>:[<net>] [<+|-><zone>:[<net>] ...] [-Quiet] [> text]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff]",
     "\bdone!\n",
+    "usage: KRUNE [options] <+|-><zone>:[<net>] ... [> text]\n"
+    "\n"
+    "Writes the zones, regions and nets selected out of the newest nodelist,\n"
+    "each under its Zone and Region lines, comment lines left out.\n"
+    "\n"
+    "  +<zone>:[<net>]  include the zone, or its region or net <net>\n"
+    "  -<zone>:[<net>]  exclude it; a bare <zone>:[<net>] includes it\n"
+    "  @<file>          the selectors in <file>, one a line, each with its sign\n"
+    "  -Quiet           no echo of the selectors, no CRC ok line\n"
+    "  -C<file>         the nodelist setting from the first line of <file>\n"
+    "  --verify         compare the nodelist's CRC with its contents\n"
+    "  --help           this text\n"
+    "  --version        the name and version\n"
+    "\n"
+    "The nodelist is nodelist.* with the highest extension, in the directory\n"
+    "that -C<file>, else NL, else the current directory gives:\n"
+    "SET NL=<path_of_nodelist>[;path_of_nodediff]\n"
+    "With a single selector the reading stops when its area ends; with\n"
+    "--verify the whole list is read.\n"
+    "\n"
+    "Example, a check in a script:\n"
+    "  KRUNE -Q --verify +2: > zone2.txt || echo \"zone 2 not cut\"\n",
+    "KRUNE 3.6",
 };
 
 }  // namespace
 
 void cutter_main(int argc, char** argv) {
-  nl::start_tool(texts);
+  nl::start_tool(texts, &argc, argv);
   if (argc < 2)
     nl::usage_exit();
   const ArgumentsRead arguments = read_arguments(argc, argv);
@@ -44,9 +68,17 @@ void cutter_main(int argc, char** argv) {
 
   prepare_selectors();
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);
+  static nl::NodelistCrc crc;
+  if (nl::verify)
+    reader.sum_into(&crc);
   cut_nodelist(reader);
+  // The early stop ends the writing; the sum needs every byte.
+  if (nl::verify)
+    reader.skip_rest();
   if (reader.failed())
     nl::input_error_exit(nl::nodelist_name);
+  if (nl::verify)
+    nl::verified_done_exit(nl::nodelist_name, crc);
   nl::done_exit();
 }
 

@@ -19,7 +19,7 @@ cmake --build "$build" -j "$jobs"
 work="$build/fuzz-run"
 rm -rf "$work"
 mkdir -p "$work"
-targets=(reader stats reducer cutter)
+targets=(reader stats reducer cutter crc)
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/findings"

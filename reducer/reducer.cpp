@@ -5,6 +5,7 @@
 #include "common/byte_scan.h"
 #include "common/frame.h"
 #include "common/line_reader.h"
+#include "common/nodelist_crc.h"
 #include "common/nodelist_location.h"
 #include "common/text_output.h"
 
@@ -18,6 +19,25 @@ const nl::ToolTexts texts = {
     "usage: VARPO [-Quiet] [>reduced_nodelist]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]",
     "\ndone!\n",
+    "usage: VARPO [-Quiet | -C<file>] [--verify] [>reduced_nodelist]\n"
+    "\n"
+    "Writes the newest nodelist with every entry cut down to its keyword, its\n"
+    "number and its sysop's name; comment lines pass unchanged.\n"
+    "\n"
+    "  -Quiet      accepted; with --verify, no CRC ok line\n"
+    "  -C<file>    the nodelist setting from the first line of <file>\n"
+    "  --verify    compare the nodelist's CRC with its contents\n"
+    "  --help      this text\n"
+    "  --version   the name and version\n"
+    "\n"
+    "At most one of -Quiet and -C<file>. The nodelist is the file of the\n"
+    "highest extension in the directory that -C<file>, else NL, else the\n"
+    "current directory gives, named nodelist.* or by the third part:\n"
+    "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n"
+    "\n"
+    "Example, a check in a script:\n"
+    "  VARPO --verify > points.txt || echo \"no reduced list\"\n",
+    "VARPO 3.6",
 };
 
 // What the one argument came to.
@@ -80,7 +100,7 @@ void reduce_nodelist(nl::LineReader& reader) {
 }
 
 void reducer_main(int argc, char** argv) {
-  nl::start_tool(texts);
+  nl::start_tool(texts, &argc, argv);
   if (argc > 2)
     nl::usage_exit();
   if (argc == 2) {
@@ -100,9 +120,14 @@ void reducer_main(int argc, char** argv) {
     nl::location_exit(located);
 
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
+  static nl::NodelistCrc crc;
+  if (nl::verify)
+    reader.sum_into(&crc);
   reduce_nodelist(reader);
   if (reader.failed())
     nl::input_error_exit(nl::nodelist_name);
+  if (nl::verify)
+    nl::verified_done_exit(nl::nodelist_name, crc);
   nl::done_exit();
 }
 

@@ -5,6 +5,7 @@
 #include "common/frame.h"
 #include "common/line_reader.h"
 #include "common/next_field.h"
+#include "common/nodelist_crc.h"
 #include "platform/stream.h"
 
 namespace stats {
@@ -24,6 +25,30 @@ const nl::ToolTexts texts = {
     "usage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff]",
     "\ndone!\n",
+    "usage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] [--verify]\n"
+    "             < nodelist [>txt]\n"
+    "\n"
+    "Counts the zones, regions, hosts, hubs and nodes of the nodelist on\n"
+    "standard input, nested down to the depth chosen, closed by a summary.\n"
+    "\n"
+    "  -All        report zones, regions, hosts and hubs\n"
+    "  -Host       report zones, regions and hosts\n"
+    "  -Region     report zones and regions\n"
+    "  -Zone       report zones\n"
+    "  -Summary    report the overall summary alone\n"
+    "  -Q          accepted; with --verify, no CRC ok line\n"
+    "  -C          accepted; changes nothing\n"
+    "  --verify    compare the nodelist's CRC with its contents\n"
+    "  --help      this text\n"
+    "  --version   the name and version\n"
+    "\n"
+    "One or two options besides the last three, a depth among them; the\n"
+    "letter after the dash counts, in either case. The nodelist's name in\n"
+    "the messages is \"standard input\".\n"
+    "\n"
+    "Example, a check in a script:\n"
+    "  SELDE -S --verify < NODELIST.233 > /dev/null || echo \"NODELIST.233 is damaged\"\n",
+    "SELDE 3.6",
 };
 
 void take_option(const char* argument) {
@@ -122,7 +147,7 @@ LineClass classify_line() {
 }
 
 void stats_main(int argc, char** argv) {
-  nl::start_tool(texts);
+  nl::start_tool(texts, &argc, argv);
   if (argc < 2 || argc > 3)
     nl::usage_exit();
   for (int i = 1; i < argc; ++i)
@@ -132,10 +157,15 @@ void stats_main(int argc, char** argv) {
   init_stats();
 
   static nl::LineReader reader(platform::standard_input(), nl::KeepLineEnd::no);
+  static nl::NodelistCrc crc;
+  if (nl::verify)
+    reader.sum_into(&crc);
   count_nodelist(reader);
   if (reader.failed())
     nl::input_error_exit("standard input");
   finish_report();
+  if (nl::verify)
+    nl::verified_done_exit("standard input", crc);
   nl::done_exit();
 }
 
