@@ -1,0 +1,76 @@
+# The table of bench/run, and the targets met or missed. Its input files, in
+# order: the hyperfine CSV of the 150 MB, 1 MB and one-line lists, then the
+# peak memory (name TAB KiB) on the 150 MB and 1 MB lists; -v bytes= the size
+# of the 150 MB list.
+FNR == 1 { part++ }
+part <= 3 && FNR > 1 {
+  # hyperfine CSV: command,mean,stddev,median,user,system,min,max; names
+  # with a comma come quoted.
+  line = $0
+  if (substr(line, 1, 1) == "\"") {
+    end = index(substr(line, 2), "\"")
+    name = substr(line, 2, end - 1)
+    rest = substr(line, end + 3)
+  } else {
+    name = substr(line, 1, index(line, ",") - 1)
+    rest = substr(line, length(name) + 2)
+  }
+  split(rest, v, ",")
+  median[part, name] = v[3]
+  if (part == 1) order[++rows] = name
+  next
+}
+part == 4 { rss_big[$1] = $2; next }
+part == 5 { rss_small[$1] = $2; next }
+END {
+  limit["SELDE"] = "wc|-l (limit of SELDE)"
+  limit["VARPO"] = limit["KRUNE"] = "cat|> OUT (limit of VARPO, KRUNE)"
+  peer["SELDE|-All"] = peer["SELDE|-Summary"] = "mawk|count keywords (peer of SELDE)"
+  peer["VARPO|> OUT"] = "mawk|fields 1,2,5 (peer of VARPO)"
+  fmt = "%-6s %-36s %9s %8s %8s %8s %9s %9s %9s\n"
+  printf fmt, "tool", "workload", "150MB ms", "MB/s", "/limit", "peer/", "1MB ms", "RSS 1MB", "RSS150MB"
+  printf fmt, "", "", "median", "", "", "", "median", "KiB", "KiB"
+  for (i = 1; i <= rows; i++) {
+    name = order[i]
+    split(name, part_of, "|")
+    tool = part_of[1]
+    t = median[1, name]
+    ratio = peer_ratio = "-"
+    if (tool in limit) ratio = sprintf("%.2f", t / median[1, limit[tool]])
+    p = peer[name]
+    if (tool == "KRUNE") p = (name ~ /every/) ? "mawk|every zone (peer of KRUNE)" : "mawk|one zone (peer of KRUNE)"
+    if (p != "") peer_ratio = sprintf("%.1f", median[1, p] / t)
+    printf fmt, tool, part_of[2], sprintf("%.1f", t * 1000), sprintf("%.0f", bytes / t / 1e6),
+      ratio, peer_ratio, sprintf("%.2f", median[2, name] * 1000), rss_small[name], rss_big[name]
+    if (name ~ / --verify$/) {
+      # The check against the same run without it.
+      plain = substr(name, 1, length(name) - length(" --verify"))
+      cost = t / median[1, plain] - 1
+      if (name ~ /early stop/)
+        check(name, 1, sprintf("%+.0f %% over the early stop: reads the whole list (no target)", cost * 100))
+      else
+        check(name, cost <= 0.10, sprintf("%+.1f %% over the run without --verify (target 10 %%)", cost * 100))
+      continue
+    }
+    if (tool in limit) {
+      target = (tool == "SELDE") ? 3 : 1.5
+      if (name !~ /early stop/)
+        check(name, t / median[1, limit[tool]] <= target,
+          sprintf("%.2f x its limit (target %.1f)", t / median[1, limit[tool]], target))
+      check(name, median[1, p] / t >= 10, sprintf("%.1f x faster than mawk (target 10)", median[1, p] / t))
+      check(name, rss_big[name] < 4096 && rss_big[name] - rss_small[name] <= 64 && rss_small[name] - rss_big[name] <= 64,
+        sprintf("peak RSS %d / %d KiB (target < 4096, same within 64)", rss_small[name], rss_big[name]))
+      startup = (median[3, name] - median[3, "cat|> OUT (limit of VARPO, KRUNE)"]) * 1000
+      check(name, startup <= 2, sprintf("one-line input: %.2f ms over cat (target 2)", startup))
+    }
+  }
+  print ""
+  print "Ratios: /limit = tool time / limit time; peer/ = mawk time / tool time."
+  print "The early-stop KRUNE reads only up to the end of its zone, so it has no limit target;"
+  print "with --verify it reads the whole list."
+  print ""
+  for (i = 1; i <= checks; i++) print check_line[i]
+}
+function check(name, ok, text) {
+  check_line[++checks] = sprintf("%-7s %-44s %s", ok ? "ok" : "MISSED", name, text)
+}
