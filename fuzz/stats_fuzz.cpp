@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input = fuzz::take_input(data, size);
   stats::depth = static_cast<stats::Depth>(1 + input.control[0] % 5);
 
-  stats::init_stats();
+  FUZZ_CHECK(stats::init_stats());
   nl::LineReader& reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::no);
   stats::count_nodelist(reader);
   FUZZ_CHECK(!reader.failed());

@@ -51,18 +51,19 @@ const nl::ToolTexts texts = {
     "SELDE 3.6",
 };
 
-void take_option(const char* argument) {
+// One option of the command line; false when it is not accepted.
+bool take_option(const char* argument) {
   if (argument[0] != '-')
-    nl::usage_exit();
+    return false;
   switch (nl::option_letter(argument)) {
-  case 'a': depth = Depth::all; break;
-  case 'h': depth = Depth::host; break;
-  case 'r': depth = Depth::region; break;
-  case 'z': depth = Depth::zone; break;
-  case 's': depth = Depth::summary; break;
-  case 'q': nl::quiet = 1; break;
-  case 'c': break;
-  default: nl::usage_exit();
+  case 'a': depth = Depth::all; return true;
+  case 'h': depth = Depth::host; return true;
+  case 'r': depth = Depth::region; return true;
+  case 'z': depth = Depth::zone; return true;
+  case 's': depth = Depth::summary; return true;
+  case 'q': nl::quiet = 1; return true;
+  case 'c': return true;
+  default: return false;
   }
 }
 
@@ -109,16 +110,17 @@ void count_line(LineClass line_class) {
 
 }  // namespace
 
-void init_stats() {
+bool init_stats() {
   constexpr std::size_t field_size = 1024;
   if (!field_buf.data) {
     char* storage = new (std::nothrow) char[field_size];
     if (!storage)
-      nl::memory_exit();
+      return false;
     field_buf = nl::FieldBuffer{storage, field_size};
   }
   total_counts = zone_counts = region_counts = host_counts = hub_counts = Counts{};
   zone_open = region_open = host_open = hub_open = false;
+  return true;
 }
 
 // By the first field, read in place: a keyword is a whole field, so it is
@@ -151,10 +153,12 @@ void stats_main(int argc, char** argv) {
   if (argc < 2 || argc > 3)
     nl::usage_exit();
   for (int i = 1; i < argc; ++i)
-    take_option(argv[i]);
+    if (!take_option(argv[i]))
+      nl::usage_exit();
   if (depth == Depth::unset)
     nl::usage_exit();
-  init_stats();
+  if (!init_stats())
+    nl::memory_exit();
 
   static nl::LineReader reader(platform::standard_input(), nl::KeepLineEnd::no);
   static nl::NodelistCrc crc;

@@ -53,8 +53,9 @@ extern nl::FieldBuffer field_buf;
 extern Counts total_counts, zone_counts, region_counts, host_counts, hub_counts;
 extern bool zone_open, region_open, host_open, hub_open;
 
-/// Obtains the field buffer (once) and sets every counter and flag to zero.
-void init_stats();
+/// Obtains the field buffer (once) and sets every counter and flag to zero;
+/// false when there is no memory for it.
+bool init_stats();
 LineClass classify_line();
 
 void print_zone_heading();
