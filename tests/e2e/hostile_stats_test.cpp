@@ -10,23 +10,19 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::run_program;
+using testing_support::run_selde;
 using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::selde_program;
 using testing_support::selde::banner;
 using testing_support::selde::trailer;
 
 namespace {
-
-RunResult stats_of(const std::string& input, const char* depth = "-Zone") {
-  RunOptions options;
-  options.args = {depth};
-  options.input = input;
-  return run_program(SELDE_PATH, options);
-}
 
 // The summary of `zones` Zone lines and `normal` ordinary nodes.
 std::string summary(int zones, int normal) {
@@ -91,7 +87,7 @@ TEST(HostileStats, OddBytesAndLineLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    RunResult result = stats_of(c.input);
+    RunResult result = run_selde({"-Zone"}, c.input);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
@@ -120,9 +116,9 @@ TEST(HostileStats, LineOf100MegabytesInFixedMemory) {
   // The same run on a short line first: the peak memory of a child counts
   // what it shared with this process before it started the program.
   options.input = "Zone,1\r\nZone,xxx\r\n,1\r\n";
-  RunResult small = run_program(SELDE_PATH, options);
+  RunResult small = run_program(selde_program, options);
   options.stdin_path = path;
-  RunResult result = run_program(SELDE_PATH, options);
+  RunResult result = run_program(selde_program, options);
   EXPECT_EQ(result.out, summary(2, 1));
   EXPECT_EQ(result.err, banner + trailer);
   EXPECT_EQ(result.status, 0);
@@ -151,7 +147,7 @@ TEST(HostileStats, BinaryGarbage) {
       std::size_t lf = text.find('\n', at);
       at = lf == std::string::npos ? text.size() : lf + 1;
     }
-    RunResult result = stats_of(garbage, "-All");
+    RunResult result = run_selde({"-All"}, garbage);
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.err, banner + trailer);
     // Random bytes make no keyword and rarely a comment: the summary's

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::run_selde;
 using testing_support::selde::banner;
 using testing_support::selde::trailer;
 
@@ -95,10 +95,7 @@ TEST(StatsReport, WorkedExampleAtEveryDepth) {
   } cases[] = {{"-All", 1}, {"-Host", 2}, {"-Region", 3}, {"-Zone", 4}, {"-Summary", 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    RunOptions options;
-    options.args = {c.option};
-    options.input = crlf(worked_example) + "\x1a";
-    auto result = run_program(SELDE_PATH, options);
+    auto result = run_selde({c.option}, crlf(worked_example) + "\x1a");
     EXPECT_EQ(result.out, at_depth(c.depth));
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
@@ -163,10 +160,7 @@ TEST(StatsReport, EdgeCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    RunOptions options;
-    options.args = {c.option};
-    options.input = crlf(c.input);
-    auto result = run_program(SELDE_PATH, options);
+    auto result = run_selde({c.option}, crlf(c.input));
     EXPECT_EQ(result.out, crlf(c.expected));
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
