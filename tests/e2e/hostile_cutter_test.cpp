@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
+using testing_support::krune_program;
 using testing_support::read_file;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::run_on_nodelist;
+using testing_support::run_with_nl;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -27,21 +29,6 @@ using testing_support::krune::trailer;
 namespace {
 
 std::string echo(const std::string& listed) { return crlf("\nLooking for " + listed + "...\n"); }
-
-RunResult cut(const TempDir& dir, std::vector<std::string> args,
-              const std::string& stdout_path = {}) {
-  RunOptions options;
-  options.args = std::move(args);
-  options.env = {{"NL", dir.path()}};
-  options.stdout_path = stdout_path;
-  return run_program(KRUNE_PATH, options);
-}
-
-RunResult cut_text(const std::string& nodelist, std::vector<std::string> args) {
-  TempDir dir;
-  write_file(dir.file("nodelist.001"), nodelist);
-  return cut(dir, std::move(args));
-}
 
 TEST(HostileCutter, OddBytesAndLineLimits) {
   const std::string odd("\x00\xE9\xFF\x80\x00\x7F", 6);
@@ -107,7 +94,7 @@ TEST(HostileCutter, OddBytesAndLineLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    RunResult result = cut_text(c.input, c.args);
+    RunResult result = run_on_nodelist(krune_program, c.input, c.args);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
@@ -134,8 +121,9 @@ TEST(HostileCutter, LineOf100MegabytesInPieces) {
   // counts what it shared with this process before it started the program.
   TempDir short_dir;
   write_file(short_dir.file("nodelist.001"), head + "xxx" + tail);
-  RunResult small = cut(short_dir, {"-Q", "+1:"}, short_dir.file("cut"));
-  RunResult result = cut(dir, {"-Q", "+1:"}, out_path);
+  RunResult small =
+      run_with_nl(krune_program, short_dir.path(), {"-Q", "+1:"}, short_dir.file("cut"));
+  RunResult result = run_with_nl(krune_program, dir.path(), {"-Q", "+1:"}, out_path);
   EXPECT_EQ(result.err, banner + trailer);
   EXPECT_EQ(result.status, 0);
   std::string out = read_file(out_path);
@@ -160,7 +148,7 @@ TEST(HostileCutter, BinaryGarbage) {
     if (c == '\x1a')
       c = '\n';
   }
-  RunResult result = cut_text("Zone,1,x\n" + garbage, {"-Q", "+1:", "-2:"});
+  RunResult result = run_on_nodelist(krune_program, "Zone,1,x\n" + garbage, {"-Q", "+1:", "-2:"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, banner + trailer);
 
@@ -197,25 +185,25 @@ TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   write_file(dir.file("many.sel"), many);
   std::filesystem::create_directory(dir.file("folder.sel"));
 
-  RunResult result = cut(dir, {"-Q", "@" + dir.file("many.sel")});
+  RunResult result = run_with_nl(krune_program, dir.path(), {"-Q", "@" + dir.file("many.sel")});
   EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\nZone,5000,B\r\n,2\r\nZone,10000,C\r\n,3\r\n")
       << "10,002 selectors from one file, the last of each key deciding";
   EXPECT_EQ(result.status, 0);
 
-  result = cut(dir, {"+1:", "@" + dir.file("folder.sel"), "-2:"});
+  result = run_with_nl(krune_program, dir.path(), {"+1:", "@" + dir.file("folder.sel"), "-2:"});
   EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\n");
   EXPECT_EQ(result.err, banner + echo("+1: -2: ") + trailer)
       << "a selector file that is a directory gives nothing, like a missing one";
   EXPECT_EQ(result.status, 0);
 
   const std::string key = "+" + zone_number + ":";
-  result = cut(dir, {key});
+  result = run_with_nl(krune_program, dir.path(), {key});
   EXPECT_EQ(result.out, "Zone," + zone_number + ",E\r\n,5\r\n");
   EXPECT_EQ(result.err, banner + echo(key + " ") + trailer) << "a key of 301 characters, whole";
   EXPECT_EQ(result.status, 0);
 
   write_file(dir.file("long.sel"), key + "\n-" + std::string(2000, '9') + ":\n");
-  result = cut(dir, {"-Q", "@" + dir.file("long.sel")});
+  result = run_with_nl(krune_program, dir.path(), {"-Q", "@" + dir.file("long.sel")});
   EXPECT_EQ(result.out, "Zone," + zone_number + ",E\r\n,5\r\n")
       << "a key in a file longer than a line arrives in pieces; it never matches";
   EXPECT_EQ(result.status, 0);

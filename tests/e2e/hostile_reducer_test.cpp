@@ -10,32 +10,21 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::read_file;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::run_on_nodelist;
+using testing_support::run_with_nl;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::varpo_program;
 using testing_support::write_file;
 using testing_support::varpo::banner;
 using testing_support::varpo::trailer;
 
 namespace {
-
-RunResult reduce(const TempDir& dir, const std::string& stdout_path = {}) {
-  RunOptions options;
-  options.env = {{"NL", dir.path()}};
-  options.stdout_path = stdout_path;
-  return run_program(VARPO_PATH, options);
-}
-
-RunResult reduce_text(const std::string& nodelist) {
-  TempDir dir;
-  write_file(dir.file("nodelist.001"), nodelist);
-  return reduce(dir);
-}
 
 // A plain model of the reduction: the text as read (up to the first
 // Ctrl-Z, CR LF as LF) in pieces of at most 1023 characters, each reduced.
@@ -101,7 +90,7 @@ TEST(HostileReducer, OddBytesAndLineLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    RunResult result = reduce_text(c.input);
+    RunResult result = run_on_nodelist(varpo_program, c.input);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.out, reduced_model(c.input)) << "the model disagrees";
     EXPECT_EQ(result.err, banner + trailer);
@@ -126,8 +115,8 @@ TEST(HostileReducer, LineOf100MegabytesInPieces) {
   // counts what it shared with this process before it started the program.
   TempDir short_dir;
   write_file(short_dir.file("nodelist.001"), ",,,,,\r\n,1,S,L,Op,\r\n");
-  RunResult small = reduce(short_dir, short_dir.file("reduced"));
-  RunResult result = reduce(dir, out_path);
+  RunResult small = run_with_nl(varpo_program, short_dir.path(), {}, short_dir.file("reduced"));
+  RunResult result = run_with_nl(varpo_program, dir.path(), {}, out_path);
   EXPECT_EQ(result.err, banner + trailer);
   EXPECT_EQ(result.status, 0);
   std::string expected;
@@ -151,7 +140,7 @@ TEST(HostileReducer, BinaryGarbage) {
       if (!with_ctrl_z && c == '\x1a')
         c = ',';
     }
-    RunResult result = reduce_text(garbage);
+    RunResult result = run_on_nodelist(varpo_program, garbage);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_TRUE(result.out == reduced_model(garbage)) << "the reduced garbage differs";
