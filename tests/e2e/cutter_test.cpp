@@ -17,6 +17,7 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
 using testing_support::krune::banner;
+using testing_support::krune::echo;
 using testing_support::krune::trailer;
 using testing_support::krune::usage;
 
@@ -77,8 +78,6 @@ std::string range(int from, int to) {
     text += nodelist[static_cast<std::size_t>(i)] + "\r\n";
   return text;
 }
-
-std::string echo(const std::string& listed) { return crlf("\nLooking for " + listed + "...\n"); }
 
 // A nodelist directory named by NL.
 struct NodelistDir {

@@ -24,11 +24,10 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
 using testing_support::krune::banner;
+using testing_support::krune::echo;
 using testing_support::krune::trailer;
 
 namespace {
-
-std::string echo(const std::string& listed) { return crlf("\nLooking for " + listed + "...\n"); }
 
 TEST(HostileCutter, OddBytesAndLineLimits) {
   const std::string odd("\x00\xE9\xFF\x80\x00\x7F", 6);

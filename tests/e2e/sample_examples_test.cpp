@@ -77,6 +77,7 @@ std::string joined(const std::vector<std::string>& args) {
 
 TEST(SampleExamples, Krune) {
   using testing_support::krune::banner;
+  using testing_support::krune::echo;
   using testing_support::krune::trailer;
   // The README's selector file, as printf writes it, and a configuration file
   // as echo writes it, in the directory the examples run in.
@@ -128,9 +129,7 @@ TEST(SampleExamples, Krune) {
       options.env = {{"NL", sample_dir}};
     RunResult result = run_program(KRUNE_PATH, options);
     EXPECT_EQ(result.out, c.out);
-    const std::string echo =
-        c.looking_for.empty() ? "" : crlf("\nLooking for " + c.looking_for + "...\n");
-    EXPECT_EQ(result.err, banner + echo + trailer);
+    EXPECT_EQ(result.err, banner + (c.looking_for.empty() ? "" : echo(c.looking_for)) + trailer);
     EXPECT_EQ(result.status, 0);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What each tool writes on standard error around its work, byte for byte:
-// the banner, the usage text and the trailer.
+// the banner, the usage text, KRUNE's echo and the trailer.
 
 #include <string>
 
@@ -37,6 +37,11 @@ inline const std::string usage =
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
 // A backspace, not a newline, ahead of "done!".
 inline const std::string trailer = "\bdone!\r\n";
+
+/// The progress echo without -Q: `listed` is each selector followed by a blank.
+inline std::string echo(const std::string& listed) {
+  return crlf("\nLooking for " + listed + "...\n");
+}
 }  // namespace krune
 
 }  // namespace testing_support
