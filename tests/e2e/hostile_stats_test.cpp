@@ -20,17 +20,10 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::selde_program;
 using testing_support::selde::banner;
+using testing_support::selde::summary_text;
 using testing_support::selde::trailer;
 
 namespace {
-
-// The summary of `zones` Zone lines and `normal` ordinary nodes.
-std::string summary(int zones, int normal) {
-  return crlf("Zone   = " + std::to_string(zones) +
-              "\nRegion = 0\nHost   = 0\nHub    = 0\nNodes  = " + std::to_string(normal) +
-              "\n(Pvt   = 0)\n(Hold  = 0)\n(Down  = 0)\n(Normal= " + std::to_string(normal) +
-              ")\n");
-}
 
 // The -Zone report of one Zone line whose number field is `number`,
 // followed by `normal` ordinary nodes.
@@ -40,7 +33,7 @@ std::string zone_report(const std::string& number, int normal) {
               std::to_string(normal) +
               "\n        (Pvt   = 0)\n        (Hold  = 0)\n        (Down  = 0)\n" +
               "        (Normal= " + std::to_string(normal) + ")\n") +
-         summary(1, normal);
+         summary_text({.zones = 1, .normal = normal});
 }
 
 std::string bytes(std::initializer_list<int> values) {
@@ -61,7 +54,7 @@ TEST(HostileStats, OddBytesAndLineLimits) {
       {"Zone," + odd + ",Name\n" + odd + "\n", zone_report(odd, 1),
        "NUL and 8-bit bytes in the number field reach the heading whole"},
       {"Zone,1" + odd + "2\r\n,1\r\n", zone_report("1" + odd + "2", 1), "the same with CR LF"},
-      {std::string("Zo\0ne,1\n", 8), summary(0, 1),
+      {std::string("Zo\0ne,1\n", 8), summary_text({.normal = 1}),
        "a NUL inside the keyword makes an ordinary node"},
       {"Zone,\xE9\n\xC4,1\n", zone_report("\xE9", 1), "an 8-bit keyword is no keyword"},
       // "Zone," and the x's make lines of 1023, 1024 and 1025 characters; the
@@ -76,14 +69,14 @@ TEST(HostileStats, OddBytesAndLineLimits) {
       {"Zone," + x1018 + "y\n,1\n", zone_report(x1018, 1), "a line of 1024 characters, LF"},
       {"Zone," + x1018 + "y\r\n,1\r\n", zone_report(x1018, 1), "a line of 1024 characters, CR LF"},
       {"Zone," + x1018 + "yz\r\n,1\r\n", zone_report(x1018, 1), "a line of 1025 characters, CR LF"},
-      {"\x1aZone,1\n,1\n", summary(0, 0), "a Ctrl-Z at the start: nothing is read"},
+      {"\x1aZone,1\n,1\n", summary_text({}), "a Ctrl-Z at the start: nothing is read"},
       {"Zone,1\n,1\x1a\n,2\nZone,2\n", zone_report("1", 1),
        "a Ctrl-Z in the middle ends the input there"},
       {"Zone,1\r\n,1\r\n\x1a", zone_report("1", 1), "a Ctrl-Z at the end adds nothing"},
       {"Zone,1\r\n,1\r\n\x1a\x1a", zone_report("1", 1), "two Ctrl-Z at the end"},
       {"Zone,1\n\x1a,1\n\x1a,2\n", zone_report("1", 0), "two Ctrl-Z, the second never read"},
-      {"", summary(0, 0), "an empty file"},
-      {"\r", summary(0, 1), "a lone CR is a line of its own"},
+      {"", summary_text({}), "an empty file"},
+      {"\r", summary_text({.normal = 1}), "a lone CR is a line of its own"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -119,7 +112,7 @@ TEST(HostileStats, LineOf100MegabytesInFixedMemory) {
   RunResult small = run_program(selde_program, options);
   options.stdin_path = path;
   RunResult result = run_program(selde_program, options);
-  EXPECT_EQ(result.out, summary(2, 1));
+  EXPECT_EQ(result.out, summary_text({.zones = 2, .normal = 1}));
   EXPECT_EQ(result.err, banner + trailer);
   EXPECT_EQ(result.status, 0);
   if (result.peak_memory_kib != 0) {
@@ -155,7 +148,7 @@ TEST(HostileStats, BinaryGarbage) {
     std::int64_t comments = text.empty() || text[0] != ';' ? 0 : 1;
     for (std::size_t at = text.find("\n;"); at != std::string::npos; at = text.find("\n;", at + 1))
       ++comments;
-    EXPECT_EQ(result.out, summary(0, static_cast<int>(lines - comments)));
+    EXPECT_EQ(result.out, summary_text({.normal = lines - comments}));
   }
 }
 

@@ -153,15 +153,14 @@ const std::string zone_2_counts = "Region = 3\n"
                                   "(Hold  = 2)\n"
                                   "(Down  = 3)\n"
                                   "(Normal= 57)\n";
-const std::string summary = "Zone   = 4\n"
-                            "Region = 9\n"
-                            "Host   = 18\n"
-                            "Hub    = 14\n"
-                            "Nodes  = 158\n"
-                            "(Pvt   = 9)\n"
-                            "(Hold  = 5)\n"
-                            "(Down  = 6)\n"
-                            "(Normal= 138)\n";
+const std::string summary = testing_support::selde::summary_text({.zones = 4,
+                                                                  .regions = 9,
+                                                                  .hosts = 18,
+                                                                  .hubs = 14,
+                                                                  .pvt = 9,
+                                                                  .hold = 5,
+                                                                  .down = 6,
+                                                                  .normal = 138});
 
 // `text` with `blanks` blanks ahead of every line.
 std::string indented(const std::string& text, std::size_t blanks) {
@@ -180,7 +179,7 @@ TEST(SampleExamples, Selde) {
       crlf(zone_1_block + "    Zone: 2\n" + indented(zone_2_counts, 8) + "    Zone: 3\n")))
       << "README: SELDE -Zone\n"
       << report.out;
-  EXPECT_TRUE(report.out.ends_with(crlf(summary))) << report.out;
+  EXPECT_TRUE(report.out.ends_with(summary)) << report.out;
   EXPECT_EQ(report.status, 0);
 
   options.args = {"-All"};
@@ -189,7 +188,7 @@ TEST(SampleExamples, Selde) {
                                        "                Hub: 100\n")))
       << "README: SELDE -All nests four blanks a level\n"
       << all.out;
-  EXPECT_TRUE(all.out.ends_with(crlf(summary)));
+  EXPECT_TRUE(all.out.ends_with(summary));
   EXPECT_EQ(all.status, 0);
 
   // SELDE(1): KRUNE -Q +2: | SELDE -Summary, the summary of zone 2 alone.

@@ -14,6 +14,7 @@
 using testing_support::crlf;
 using testing_support::run_selde;
 using testing_support::selde::banner;
+using testing_support::selde::summary_text;
 using testing_support::selde::trailer;
 using testing_support::selde::usage;
 
@@ -41,8 +42,8 @@ TEST(StatsCommandLine, OptionsChooseTheDepth) {
     distinct.insert(result.out);
   }
   ASSERT_EQ(distinct.size(), 5u) << "every depth prints its own report";
-  EXPECT_EQ(report[5], crlf("Zone   = 1\nRegion = 1\nHost   = 1\nHub    = 1\nNodes  = 2\n"
-                            "(Pvt   = 1)\n(Hold  = 0)\n(Down  = 0)\n(Normal= 1)\n"));
+  EXPECT_EQ(report[5],
+            summary_text({.zones = 1, .regions = 1, .hosts = 1, .hubs = 1, .pvt = 1, .normal = 1}));
 
   const struct {
     std::vector<std::string> args;

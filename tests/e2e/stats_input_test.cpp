@@ -17,22 +17,11 @@ using testing_support::run_selde;
 using testing_support::RunOptions;
 using testing_support::selde_program;
 using testing_support::selde::banner;
+using testing_support::selde::Summary;
+using testing_support::selde::summary_text;
 using testing_support::selde::trailer;
 
 namespace {
-
-struct Summary {
-  std::int64_t zones = 0, regions = 0, hosts = 0, hubs = 0;
-  std::int64_t pvt = 0, hold = 0, down = 0, normal = 0;
-};
-
-std::string summary_text(const Summary& s) {
-  auto n = [](std::int64_t v) { return std::to_string(v); };
-  return crlf("Zone   = " + n(s.zones) + "\nRegion = " + n(s.regions) + "\nHost   = " + n(s.hosts) +
-              "\nHub    = " + n(s.hubs) + "\nNodes  = " + n(s.pvt + s.hold + s.down + s.normal) +
-              "\n(Pvt   = " + n(s.pvt) + ")\n(Hold  = " + n(s.hold) + ")\n(Down  = " + n(s.down) +
-              ")\n(Normal= " + n(s.normal) + ")\n");
-}
 
 Summary normal(std::int64_t count) {
   Summary s;
