@@ -167,6 +167,10 @@ TEST(HostileCutter, BinaryGarbage) {
   EXPECT_TRUE(result.out == expected) << "the cut of the garbage differs";
 }
 
+// The argument that splices in the selectors of the file at `path`. Appended
+// rather than "@" + path, which g++ 12 (MinGW) flags as an overlapping copy.
+std::string selector_file(const std::string& path) { return std::string("@").append(path); }
+
 TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   TempDir dir;
   const std::string zone_number(300, '7');
@@ -184,12 +188,14 @@ TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   write_file(dir.file("many.sel"), many);
   std::filesystem::create_directory(dir.file("folder.sel"));
 
-  RunResult result = run_with_nl(krune_program, dir.path(), {"-Q", "@" + dir.file("many.sel")});
+  RunResult result =
+      run_with_nl(krune_program, dir.path(), {"-Q", selector_file(dir.file("many.sel"))});
   EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\nZone,5000,B\r\n,2\r\nZone,10000,C\r\n,3\r\n")
       << "10,002 selectors from one file, the last of each key deciding";
   EXPECT_EQ(result.status, 0);
 
-  result = run_with_nl(krune_program, dir.path(), {"+1:", "@" + dir.file("folder.sel"), "-2:"});
+  result =
+      run_with_nl(krune_program, dir.path(), {"+1:", selector_file(dir.file("folder.sel")), "-2:"});
   EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\n");
   EXPECT_EQ(result.err, banner + echo("+1: -2: ") + trailer)
       << "a selector file that is a directory gives nothing, like a missing one";
@@ -202,7 +208,7 @@ TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   EXPECT_EQ(result.status, 0);
 
   write_file(dir.file("long.sel"), key + "\n-" + std::string(2000, '9') + ":\n");
-  result = run_with_nl(krune_program, dir.path(), {"-Q", "@" + dir.file("long.sel")});
+  result = run_with_nl(krune_program, dir.path(), {"-Q", selector_file(dir.file("long.sel"))});
   EXPECT_EQ(result.out, "Zone," + zone_number + ",E\r\n,5\r\n")
       << "a key in a file longer than a line arrives in pieces; it never matches";
   EXPECT_EQ(result.status, 0);
