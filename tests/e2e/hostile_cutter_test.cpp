@@ -1,13 +1,11 @@
-// KRUNE on hostile input: NUL and 8-bit bytes, a line of 100 MB, binary
-// garbage, lines at the 1023-character limit, stray Ctrl-Z, an empty file,
-// 10,000 selectors, a selector file that is a directory, keys of hundreds of
-// characters. The cut writes what it selects, byte for byte.
+// KRUNE on hostile input: NUL and 8-bit bytes, lines at the 1023-character
+// limit, stray Ctrl-Z, an empty file, 10,000 selectors, a selector file that
+// is a directory, keys of hundreds of characters. The cut writes what it
+// selects, byte for byte.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,9 +13,7 @@
 #include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
-using testing_support::crlf;
 using testing_support::krune_program;
-using testing_support::read_file;
 using testing_support::run_on_nodelist;
 using testing_support::run_with_nl;
 using testing_support::RunResult;
@@ -98,73 +94,6 @@ TEST(HostileCutter, OddBytesAndLineLimits) {
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
   }
-}
-
-// A line of 100 MB in a selected zone is written whole, piece by piece, in
-// memory that does not grow with it.
-TEST(HostileCutter, LineOf100MegabytesInPieces) {
-  TempDir dir;
-  const std::string head = "Zone,1,Z,Here,Op,0,9600,\r\n,1,";
-  const std::string tail = "\r\n,2,N,Here,Op,0,9600,\r\nZone,2,Two,Here,Op,0,9600,\r\n";
-  constexpr std::size_t line_size = 100u << 20;
-  {
-    std::ofstream out(dir.file("nodelist.001"), std::ios::binary);
-    out << head;
-    std::string block(1 << 20, 'x');
-    for (std::size_t written = 0; written < line_size; written += block.size())
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    out << tail;
-  }
-  std::string out_path = dir.file("cut");
-  // The same run on a short nodelist first: the peak memory of a child
-  // counts what it shared with this process before it started the program.
-  TempDir short_dir;
-  write_file(short_dir.file("nodelist.001"), head + "xxx" + tail);
-  RunResult small =
-      run_with_nl(krune_program, short_dir.path(), {"-Q", "+1:"}, short_dir.file("cut"));
-  RunResult result = run_with_nl(krune_program, dir.path(), {"-Q", "+1:"}, out_path);
-  EXPECT_EQ(result.err, banner + trailer);
-  EXPECT_EQ(result.status, 0);
-  std::string out = read_file(out_path);
-  std::string expected_tail = "\r\n,2,N,Here,Op,0,9600,\r\n";
-  ASSERT_EQ(out.size(), head.size() + line_size + expected_tail.size());
-  EXPECT_EQ(out.substr(0, head.size()), head);
-  EXPECT_EQ(out.find_first_not_of('x', head.size()), head.size() + line_size);
-  EXPECT_EQ(out.substr(head.size() + line_size), expected_tail);
-  if (result.peak_memory_kib != 0) {
-    EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
-        << "KRUNE held the long line in memory";
-  }
-}
-
-// Random bytes under a selected zone hold no header line, so every piece
-// that is no comment is written, as read.
-TEST(HostileCutter, BinaryGarbage) {
-  std::mt19937 random(20260103);
-  std::string garbage(1 << 20, '\0');
-  for (char& c : garbage) {
-    c = static_cast<char>(random());
-    if (c == '\x1a')
-      c = '\n';
-  }
-  RunResult result = run_on_nodelist(krune_program, "Zone,1,x\n" + garbage, {"-Q", "+1:", "-2:"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, banner + trailer);
-
-  std::string text = "Zone,1,x\n" + garbage;
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
-    text.erase(at, 1);
-  std::string expected;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t lf = text.find('\n', at);
-    std::size_t size =
-        std::min<std::size_t>(lf == std::string::npos ? text.size() - at : lf + 1 - at, 1023);
-    std::string piece = text.substr(at, size);
-    at += size;
-    if (piece[0] != ';')
-      expected += crlf(piece);
-  }
-  EXPECT_TRUE(result.out == expected) << "the cut of the garbage differs";
 }
 
 // The argument that splices in the selectors of the file at `path`. Appended

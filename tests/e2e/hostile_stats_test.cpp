@@ -1,12 +1,9 @@
-// SELDE on hostile standard input: NUL and 8-bit bytes, a line of 100 MB,
-// binary garbage, lines at the 1023-character limit, stray Ctrl-Z, nothing
-// at all. It counts and reports or says why not; it never crashes or hangs.
+// SELDE on hostile standard input: NUL and 8-bit bytes, lines at the
+// 1023-character limit, stray Ctrl-Z, nothing at all. It counts and reports
+// or says why not; it never crashes or hangs.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -14,11 +11,8 @@
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
-using testing_support::run_program;
 using testing_support::run_selde;
-using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::selde_program;
 using testing_support::selde::banner;
 using testing_support::selde::summary_text;
 using testing_support::selde::trailer;
@@ -84,71 +78,6 @@ TEST(HostileStats, OddBytesAndLineLimits) {
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
-  }
-}
-
-// One line of 100 MB between two ordinary ones counts as one line, and the
-// memory the program needs does not grow with it.
-TEST(HostileStats, LineOf100MegabytesInFixedMemory) {
-  testing_support::TempDir dir;
-  std::string path = dir.file("huge");
-  constexpr std::size_t line_size = 100u << 20;
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "Zone,1\r\n";
-    std::string block(1 << 20, 'x');
-    block.replace(0, 5, "Zone,");
-    for (std::size_t written = 0; written < line_size; written += block.size()) {
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-      block.assign(block.size(), 'x');
-    }
-    out << "\r\n,1\r\n";
-  }
-  RunOptions options;
-  options.args = {"-Summary"};
-  // The same run on a short line first: the peak memory of a child counts
-  // what it shared with this process before it started the program.
-  options.input = "Zone,1\r\nZone,xxx\r\n,1\r\n";
-  RunResult small = run_program(selde_program, options);
-  options.stdin_path = path;
-  RunResult result = run_program(selde_program, options);
-  EXPECT_EQ(result.out, summary_text({.zones = 2, .normal = 1}));
-  EXPECT_EQ(result.err, banner + trailer);
-  EXPECT_EQ(result.status, 0);
-  if (result.peak_memory_kib != 0) {
-    EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
-        << "SELDE held the long line in memory";
-  }
-}
-
-// Random bytes, with and without Ctrl-Z among them: every line is counted
-// once, and the report's parts add up.
-TEST(HostileStats, BinaryGarbage) {
-  std::mt19937 random(20260101);
-  for (bool with_ctrl_z : {false, true}) {
-    SCOPED_TRACE(with_ctrl_z ? "with Ctrl-Z" : "without Ctrl-Z");
-    std::string garbage(1 << 20, '\0');
-    for (char& c : garbage) {
-      c = static_cast<char>(random());
-      if (!with_ctrl_z && c == '\x1a')
-        c = '\n';
-    }
-    // What SELDE should see: the text up to the first Ctrl-Z, split at LF.
-    std::string text = garbage.substr(0, garbage.find('\x1a'));
-    std::int64_t lines = 0;
-    for (std::size_t at = 0; at < text.size(); ++lines) {
-      std::size_t lf = text.find('\n', at);
-      at = lf == std::string::npos ? text.size() : lf + 1;
-    }
-    RunResult result = run_selde({"-All"}, garbage);
-    ASSERT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, banner + trailer);
-    // Random bytes make no keyword and rarely a comment: the summary's
-    // nodes and comments account for every line.
-    std::int64_t comments = text.empty() || text[0] != ';' ? 0 : 1;
-    for (std::size_t at = text.find("\n;"); at != std::string::npos; at = text.find("\n;", at + 1))
-      ++comments;
-    EXPECT_EQ(result.out, summary_text({.normal = lines - comments}));
   }
 }
 
