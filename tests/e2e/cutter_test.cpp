@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::krune_program;
+using testing_support::run_with_nl;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
 using testing_support::krune::banner;
+using testing_support::krune::echo;
 using testing_support::krune::trailer;
 using testing_support::krune::usage;
 
@@ -77,8 +79,6 @@ std::string range(int from, int to) {
   return text;
 }
 
-std::string echo(const std::string& listed) { return crlf("\nLooking for " + listed + "...\n"); }
-
 // A nodelist directory named by NL.
 struct NodelistDir {
   TempDir dir;
@@ -86,11 +86,7 @@ struct NodelistDir {
     write_file(dir.file(name), contents);
   }
   RunResult run(std::vector<std::string> args, const std::string& stdout_path = {}) const {
-    RunOptions options;
-    options.args = std::move(args);
-    options.env = {{"NL", dir.path()}};
-    options.stdout_path = stdout_path;
-    return run_program(KRUNE_PATH, options);
+    return run_with_nl(krune_program, dir.path(), std::move(args), stdout_path);
   }
 };
 
@@ -291,14 +287,13 @@ TEST(CutterSelectors, ConfigurationFileAndTheLastCWins) {
   write_file(other, elsewhere.path() + "\r\n");
   const std::string zone_2 = picked(nodelist, {6, 7, 8}) + range(10, 21);
 
-  RunOptions options;
-  options.env = {{"NL", elsewhere.path()}};
-  options.args = {"-Q", "-c" + good, "+2:"};
-  EXPECT_EQ(run_program(KRUNE_PATH, options).out, zone_2) << "-c in small letters";
-  options.args = {"-Q", "-C" + other, "-C" + good, "+2:"};
-  EXPECT_EQ(run_program(KRUNE_PATH, options).out, zone_2) << "the last -C wins";
-  options.args = {"-Q", "-C" + good, "-C" + other, "+2:"};
-  EXPECT_EQ(run_program(KRUNE_PATH, options).out, crlf("Zone,2,Other,Here,Nobody,0,0,\n"));
+  const std::string nl = elsewhere.path();
+  EXPECT_EQ(run_with_nl(krune_program, nl, {"-Q", "-c" + good, "+2:"}).out, zone_2)
+      << "-c in small letters";
+  EXPECT_EQ(run_with_nl(krune_program, nl, {"-Q", "-C" + other, "-C" + good, "+2:"}).out, zone_2)
+      << "the last -C wins";
+  EXPECT_EQ(run_with_nl(krune_program, nl, {"-Q", "-C" + good, "-C" + other, "+2:"}).out,
+            crlf("Zone,2,Other,Here,Nobody,0,0,\n"));
 }
 
 TEST(CutterSelectors, SelectorFiles) {
@@ -314,11 +309,8 @@ TEST(CutterSelectors, SelectorFiles) {
                       "-Q\r\n"
                       "+\n"
                       "+3:35");
-  RunOptions options;
-  options.env = {{"NL", list.dir.path()}};
-  options.args = {"+1:", std::string("@").append(spliced), "-2:20",
-                  std::string("@").append(files.file("missing.sel"))};
-  RunResult result = run_program(KRUNE_PATH, options);
+  RunResult result = list.run({"+1:", std::string("@").append(spliced), "-2:20",
+                               std::string("@").append(files.file("missing.sel"))});
   EXPECT_EQ(result.err, banner + echo("+1: +2:333 -Q + +3:35 -2:20 ") + trailer)
       << "file selectors spliced in order; digits, @ and others passed over; no line end on "
          "the last line; -Q in a file is an exclude; a missing file gives nothing";

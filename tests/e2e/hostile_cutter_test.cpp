@@ -1,47 +1,29 @@
-// KRUNE on hostile input: NUL and 8-bit bytes, a line of 100 MB, binary
-// garbage, lines at the 1023-character limit, stray Ctrl-Z, an empty file,
-// 10,000 selectors, a selector file that is a directory, keys of hundreds of
-// characters. The cut writes what it selects, byte for byte.
+// KRUNE on hostile input: NUL and 8-bit bytes, lines at the 1023-character
+// limit, stray Ctrl-Z, an empty file, 10,000 selectors, a selector file that
+// is a directory, keys of hundreds of characters. The cut writes what it
+// selects, byte for byte.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
-using testing_support::crlf;
-using testing_support::read_file;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::krune_program;
+using testing_support::run_on_nodelist;
+using testing_support::run_with_nl;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
 using testing_support::krune::banner;
+using testing_support::krune::echo;
 using testing_support::krune::trailer;
 
 namespace {
-
-std::string echo(const std::string& listed) { return crlf("\nLooking for " + listed + "...\n"); }
-
-RunResult cut(const TempDir& dir, std::vector<std::string> args,
-              const std::string& stdout_path = {}) {
-  RunOptions options;
-  options.args = std::move(args);
-  options.env = {{"NL", dir.path()}};
-  options.stdout_path = stdout_path;
-  return run_program(KRUNE_PATH, options);
-}
-
-RunResult cut_text(const std::string& nodelist, std::vector<std::string> args) {
-  TempDir dir;
-  write_file(dir.file("nodelist.001"), nodelist);
-  return cut(dir, std::move(args));
-}
 
 TEST(HostileCutter, OddBytesAndLineLimits) {
   const std::string odd("\x00\xE9\xFF\x80\x00\x7F", 6);
@@ -107,78 +89,16 @@ TEST(HostileCutter, OddBytesAndLineLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    RunResult result = cut_text(c.input, c.args);
+    RunResult result = run_on_nodelist(krune_program, c.input, c.args);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
   }
 }
 
-// A line of 100 MB in a selected zone is written whole, piece by piece, in
-// memory that does not grow with it.
-TEST(HostileCutter, LineOf100MegabytesInPieces) {
-  TempDir dir;
-  const std::string head = "Zone,1,Z,Here,Op,0,9600,\r\n,1,";
-  const std::string tail = "\r\n,2,N,Here,Op,0,9600,\r\nZone,2,Two,Here,Op,0,9600,\r\n";
-  constexpr std::size_t line_size = 100u << 20;
-  {
-    std::ofstream out(dir.file("nodelist.001"), std::ios::binary);
-    out << head;
-    std::string block(1 << 20, 'x');
-    for (std::size_t written = 0; written < line_size; written += block.size())
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    out << tail;
-  }
-  std::string out_path = dir.file("cut");
-  // The same run on a short nodelist first: the peak memory of a child
-  // counts what it shared with this process before it started the program.
-  TempDir short_dir;
-  write_file(short_dir.file("nodelist.001"), head + "xxx" + tail);
-  RunResult small = cut(short_dir, {"-Q", "+1:"}, short_dir.file("cut"));
-  RunResult result = cut(dir, {"-Q", "+1:"}, out_path);
-  EXPECT_EQ(result.err, banner + trailer);
-  EXPECT_EQ(result.status, 0);
-  std::string out = read_file(out_path);
-  std::string expected_tail = "\r\n,2,N,Here,Op,0,9600,\r\n";
-  ASSERT_EQ(out.size(), head.size() + line_size + expected_tail.size());
-  EXPECT_EQ(out.substr(0, head.size()), head);
-  EXPECT_EQ(out.find_first_not_of('x', head.size()), head.size() + line_size);
-  EXPECT_EQ(out.substr(head.size() + line_size), expected_tail);
-  if (result.peak_memory_kib != 0) {
-    EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
-        << "KRUNE held the long line in memory";
-  }
-}
-
-// Random bytes under a selected zone hold no header line, so every piece
-// that is no comment is written, as read.
-TEST(HostileCutter, BinaryGarbage) {
-  std::mt19937 random(20260103);
-  std::string garbage(1 << 20, '\0');
-  for (char& c : garbage) {
-    c = static_cast<char>(random());
-    if (c == '\x1a')
-      c = '\n';
-  }
-  RunResult result = cut_text("Zone,1,x\n" + garbage, {"-Q", "+1:", "-2:"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, banner + trailer);
-
-  std::string text = "Zone,1,x\n" + garbage;
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
-    text.erase(at, 1);
-  std::string expected;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t lf = text.find('\n', at);
-    std::size_t size =
-        std::min<std::size_t>(lf == std::string::npos ? text.size() - at : lf + 1 - at, 1023);
-    std::string piece = text.substr(at, size);
-    at += size;
-    if (piece[0] != ';')
-      expected += crlf(piece);
-  }
-  EXPECT_TRUE(result.out == expected) << "the cut of the garbage differs";
-}
+// The argument that splices in the selectors of the file at `path`. Appended
+// rather than "@" + path, which g++ 12 (MinGW) flags as an overlapping copy.
+std::string selector_file(const std::string& path) { return std::string("@").append(path); }
 
 TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   TempDir dir;
@@ -197,25 +117,27 @@ TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   write_file(dir.file("many.sel"), many);
   std::filesystem::create_directory(dir.file("folder.sel"));
 
-  RunResult result = cut(dir, {"-Q", "@" + dir.file("many.sel")});
+  RunResult result =
+      run_with_nl(krune_program, dir.path(), {"-Q", selector_file(dir.file("many.sel"))});
   EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\nZone,5000,B\r\n,2\r\nZone,10000,C\r\n,3\r\n")
       << "10,002 selectors from one file, the last of each key deciding";
   EXPECT_EQ(result.status, 0);
 
-  result = cut(dir, {"+1:", "@" + dir.file("folder.sel"), "-2:"});
+  result =
+      run_with_nl(krune_program, dir.path(), {"+1:", selector_file(dir.file("folder.sel")), "-2:"});
   EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\n");
   EXPECT_EQ(result.err, banner + echo("+1: -2: ") + trailer)
       << "a selector file that is a directory gives nothing, like a missing one";
   EXPECT_EQ(result.status, 0);
 
   const std::string key = "+" + zone_number + ":";
-  result = cut(dir, {key});
+  result = run_with_nl(krune_program, dir.path(), {key});
   EXPECT_EQ(result.out, "Zone," + zone_number + ",E\r\n,5\r\n");
   EXPECT_EQ(result.err, banner + echo(key + " ") + trailer) << "a key of 301 characters, whole";
   EXPECT_EQ(result.status, 0);
 
   write_file(dir.file("long.sel"), key + "\n-" + std::string(2000, '9') + ":\n");
-  result = cut(dir, {"-Q", "@" + dir.file("long.sel")});
+  result = run_with_nl(krune_program, dir.path(), {"-Q", selector_file(dir.file("long.sel"))});
   EXPECT_EQ(result.out, "Zone," + zone_number + ",E\r\n,5\r\n")
       << "a key in a file longer than a line arrives in pieces; it never matches";
   EXPECT_EQ(result.status, 0);

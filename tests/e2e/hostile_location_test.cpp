@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 
 using testing_support::crlf;
 using testing_support::make_fifo;
 using testing_support::run_program;
+using testing_support::run_with_nl;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
@@ -41,22 +43,15 @@ struct Tool {
 };
 
 std::vector<Tool> tools() {
-  return {{"VARPO", VARPO_PATH, "Zone,1,-,-,Op,,,\r\n,1,-,-,Sysop,,,\r\n"},
-          {"KRUNE", KRUNE_PATH, nodelist}};
+  return {{"VARPO", testing_support::varpo_program, "Zone,1,-,-,Op,,,\r\n,1,-,-,Sysop,,,\r\n"},
+          {"KRUNE", testing_support::krune_program, nodelist}};
 }
 
-RunOptions options_for(const Tool& tool, std::vector<std::string> args = {}) {
-  RunOptions options;
+// The arguments `tool` runs with: KRUNE selects zone 1 ahead of `args`.
+std::vector<std::string> args_for(const Tool& tool, std::vector<std::string> args = {}) {
   if (std::string(tool.name) == "KRUNE")
     args.insert(args.begin(), {"-Q", "+1:"});
-  options.args = args;
-  return options;
-}
-
-RunResult run(const Tool& tool, const std::string& nl, std::vector<std::string> args = {}) {
-  RunOptions options = options_for(tool, std::move(args));
-  options.env = {{"NL", nl}};
-  return run_program(tool.path, options);
+  return args;
 }
 
 // A directory path of several hundred characters inside `dir`.
@@ -89,7 +84,7 @@ TEST(HostileLocation, LongPathsAndSettingsThatNameNoDirectory) {
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.why);
-      RunResult result = run(tool, c.nl);
+      RunResult result = run_with_nl(tool.path, c.nl, args_for(tool));
       if (c.found) {
         EXPECT_EQ(result.out, tool.product);
         EXPECT_EQ(result.status, 0);
@@ -109,7 +104,7 @@ TEST(HostileLocation, BaseNameOfHundredsOfCharacters) {
   const std::string base(300, 'n');
   // No DOS name has a base of 300 characters, so nothing is listed.
   write_file(dir.file(base + ".123"), nodelist);
-  RunResult result = run(tools()[0], dir.path() + ";nd;" + base);
+  RunResult result = run_with_nl(tools()[0].path, dir.path() + ";nd;" + base);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err.substr(result.err.size() - not_found.size()), not_found);
   EXPECT_EQ(result.status, 1);
@@ -140,7 +135,7 @@ TEST(HostileLocation, ConfigurationFileThatGivesNoSetting) {
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.why);
-      RunResult result = run(tool, nl_dir.path(), {"-C" + c.config});
+      RunResult result = run_with_nl(tool.path, nl_dir.path(), args_for(tool, {"-C" + c.config}));
       EXPECT_EQ(result.out, tool.product);
       EXPECT_EQ(result.status, 0);
     }
@@ -158,7 +153,7 @@ TEST(HostileLocation, UnreadableConfigurationFile) {
     GTEST_SKIP() << "this user reads a file of mode 000 (root), so it is not unreadable here";
   for (const Tool& tool : tools()) {
     SCOPED_TRACE(tool.name);
-    RunResult result = run(tool, nl_dir.path(), {"-C" + locked});
+    RunResult result = run_with_nl(tool.path, nl_dir.path(), args_for(tool, {"-C" + locked}));
     EXPECT_EQ(result.out, tool.product) << "an unreadable -C file is passed over: NL is used";
     EXPECT_EQ(result.status, 0);
   }
@@ -199,7 +194,8 @@ TEST(HostileLocation, CaseTwinThatIsNoRegularFileIsNeverOpened) {
         std::cout << "no twin made, passed over: " << error.message() << "\n";
         continue;
       }
-      auto running = std::async(std::launch::async, [&] { return run(tool, dir.path()); });
+      auto running = std::async(std::launch::async,
+                                [&] { return run_with_nl(tool.path, dir.path(), args_for(tool)); });
       if (running.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
         ADD_FAILURE() << "the run waits on the twin";
         // A writer that comes and goes ends the wait of a FIFO's reader.
@@ -240,7 +236,8 @@ TEST(HostileLocation, CurrentDirectoryIsTakenWhole) {
         write_file(decoy_path + "/nodelist.001", decoy);
         write_file(decoy_path + "/NODEX.001", decoy);
       }
-      RunOptions options = options_for(tool);
+      RunOptions options;
+      options.args = args_for(tool);
       options.cwd = parent.file(c.name);
       RunResult result = run_program(tool.path, options);
       EXPECT_EQ(result.out, tool.product);

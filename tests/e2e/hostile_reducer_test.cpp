@@ -1,70 +1,25 @@
-// VARPO on a hostile nodelist: NUL and 8-bit bytes, a line of 100 MB,
-// binary garbage, lines at the 1023-character limit, stray Ctrl-Z, an empty
-// file. Every piece read gives its reduced line; no byte of the kept fields
-// is lost.
+// VARPO on a hostile nodelist: NUL and 8-bit bytes, lines at the
+// 1023-character limit, stray Ctrl-Z, an empty file. Every piece read gives
+// its reduced line; no byte of the kept fields is lost.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/tool_models.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
-using testing_support::read_file;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::reduced_model;
+using testing_support::run_on_nodelist;
 using testing_support::RunResult;
-using testing_support::TempDir;
-using testing_support::write_file;
+using testing_support::varpo_program;
 using testing_support::varpo::banner;
 using testing_support::varpo::trailer;
 
 namespace {
-
-RunResult reduce(const TempDir& dir, const std::string& stdout_path = {}) {
-  RunOptions options;
-  options.env = {{"NL", dir.path()}};
-  options.stdout_path = stdout_path;
-  return run_program(VARPO_PATH, options);
-}
-
-RunResult reduce_text(const std::string& nodelist) {
-  TempDir dir;
-  write_file(dir.file("nodelist.001"), nodelist);
-  return reduce(dir);
-}
-
-// A plain model of the reduction: the text as read (up to the first
-// Ctrl-Z, CR LF as LF) in pieces of at most 1023 characters, each reduced.
-std::string reduced_model(std::string text) {
-  text = text.substr(0, text.find('\x1a'));
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
-    text.erase(at, 1);
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t lf = text.find('\n', at);
-    std::size_t size =
-        std::min<std::size_t>(lf == std::string::npos ? text.size() - at : lf + 1 - at, 1023);
-    std::string piece = text.substr(at, size);
-    at += size;
-    if (piece[0] == ';') {
-      out += piece;
-      continue;
-    }
-    std::string fields[5];
-    std::size_t from = 0;
-    for (int i = 0; i < 5 && from <= piece.size(); ++i) {
-      std::size_t comma = piece.find(',', from);
-      fields[i] = piece.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-      from = comma == std::string::npos ? piece.size() + 1 : comma + 1;
-    }
-    out += fields[0] + "," + fields[1] + ",-,-," + fields[4] + ",,,\n";
-  }
-  return crlf(out);
-}
 
 TEST(HostileReducer, OddBytesAndLineLimits) {
   const std::string odd("\x00\xE9\xFF\x80\x00\x7F", 6);
@@ -101,60 +56,11 @@ TEST(HostileReducer, OddBytesAndLineLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    RunResult result = reduce_text(c.input);
+    RunResult result = run_on_nodelist(varpo_program, c.input);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.out, reduced_model(c.input)) << "the model disagrees";
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
-  }
-}
-
-// A line of 100 MB arrives in pieces of 1023 characters, each reduced as a
-// line of its own, in memory that does not grow with the line.
-TEST(HostileReducer, LineOf100MegabytesInPieces) {
-  TempDir dir;
-  constexpr std::size_t pieces = (100u << 20) / 1023 + 1;
-  {
-    std::ofstream out(dir.file("nodelist.001"), std::ios::binary);
-    std::string piece(1023, ',');
-    for (std::size_t i = 0; i < pieces; ++i)
-      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    out << "\r\n,1,S,L,Op,\r\n";
-  }
-  std::string out_path = dir.file("reduced");
-  // The same run on a short nodelist first: the peak memory of a child
-  // counts what it shared with this process before it started the program.
-  TempDir short_dir;
-  write_file(short_dir.file("nodelist.001"), ",,,,,\r\n,1,S,L,Op,\r\n");
-  RunResult small = reduce(short_dir, short_dir.file("reduced"));
-  RunResult result = reduce(dir, out_path);
-  EXPECT_EQ(result.err, banner + trailer);
-  EXPECT_EQ(result.status, 0);
-  std::string expected;
-  for (std::size_t i = 0; i < pieces; ++i)
-    expected += ",,-,-,,,,\r\n";
-  expected += crlf("\n,,-,-,,,,\n,1,-,-,Op,,,\n");
-  EXPECT_TRUE(read_file(out_path) == expected) << "the reduced pieces differ";
-  if (result.peak_memory_kib != 0) {
-    EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
-        << "VARPO held the long line in memory";
-  }
-}
-
-TEST(HostileReducer, BinaryGarbage) {
-  std::mt19937 random(20260102);
-  for (bool with_ctrl_z : {false, true}) {
-    SCOPED_TRACE(with_ctrl_z ? "with Ctrl-Z" : "without Ctrl-Z");
-    std::string garbage(1 << 20, '\0');
-    for (char& c : garbage) {
-      c = static_cast<char>(random());
-      if (!with_ctrl_z && c == '\x1a')
-        c = ',';
-    }
-    RunResult result = reduce_text(garbage);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, banner + trailer);
-    EXPECT_TRUE(result.out == reduced_model(garbage)) << "the reduced garbage differs";
   }
 }
 

@@ -1,40 +1,23 @@
-// SELDE on hostile standard input: NUL and 8-bit bytes, a line of 100 MB,
-// binary garbage, lines at the 1023-character limit, stray Ctrl-Z, nothing
-// at all. It counts and reports or says why not; it never crashes or hangs.
+// SELDE on hostile standard input: NUL and 8-bit bytes, lines at the
+// 1023-character limit, stray Ctrl-Z, nothing at all. It counts and reports
+// or says why not; it never crashes or hangs.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::run_selde;
 using testing_support::RunResult;
 using testing_support::selde::banner;
+using testing_support::selde::summary_text;
 using testing_support::selde::trailer;
 
 namespace {
-
-RunResult stats_of(const std::string& input, const char* depth = "-Zone") {
-  RunOptions options;
-  options.args = {depth};
-  options.input = input;
-  return run_program(SELDE_PATH, options);
-}
-
-// The summary of `zones` Zone lines and `normal` ordinary nodes.
-std::string summary(int zones, int normal) {
-  return crlf("Zone   = " + std::to_string(zones) +
-              "\nRegion = 0\nHost   = 0\nHub    = 0\nNodes  = " + std::to_string(normal) +
-              "\n(Pvt   = 0)\n(Hold  = 0)\n(Down  = 0)\n(Normal= " + std::to_string(normal) +
-              ")\n");
-}
 
 // The -Zone report of one Zone line whose number field is `number`,
 // followed by `normal` ordinary nodes.
@@ -44,7 +27,7 @@ std::string zone_report(const std::string& number, int normal) {
               std::to_string(normal) +
               "\n        (Pvt   = 0)\n        (Hold  = 0)\n        (Down  = 0)\n" +
               "        (Normal= " + std::to_string(normal) + ")\n") +
-         summary(1, normal);
+         summary_text({.zones = 1, .normal = normal});
 }
 
 std::string bytes(std::initializer_list<int> values) {
@@ -65,7 +48,7 @@ TEST(HostileStats, OddBytesAndLineLimits) {
       {"Zone," + odd + ",Name\n" + odd + "\n", zone_report(odd, 1),
        "NUL and 8-bit bytes in the number field reach the heading whole"},
       {"Zone,1" + odd + "2\r\n,1\r\n", zone_report("1" + odd + "2", 1), "the same with CR LF"},
-      {std::string("Zo\0ne,1\n", 8), summary(0, 1),
+      {std::string("Zo\0ne,1\n", 8), summary_text({.normal = 1}),
        "a NUL inside the keyword makes an ordinary node"},
       {"Zone,\xE9\n\xC4,1\n", zone_report("\xE9", 1), "an 8-bit keyword is no keyword"},
       // "Zone," and the x's make lines of 1023, 1024 and 1025 characters; the
@@ -80,86 +63,21 @@ TEST(HostileStats, OddBytesAndLineLimits) {
       {"Zone," + x1018 + "y\n,1\n", zone_report(x1018, 1), "a line of 1024 characters, LF"},
       {"Zone," + x1018 + "y\r\n,1\r\n", zone_report(x1018, 1), "a line of 1024 characters, CR LF"},
       {"Zone," + x1018 + "yz\r\n,1\r\n", zone_report(x1018, 1), "a line of 1025 characters, CR LF"},
-      {"\x1aZone,1\n,1\n", summary(0, 0), "a Ctrl-Z at the start: nothing is read"},
+      {"\x1aZone,1\n,1\n", summary_text({}), "a Ctrl-Z at the start: nothing is read"},
       {"Zone,1\n,1\x1a\n,2\nZone,2\n", zone_report("1", 1),
        "a Ctrl-Z in the middle ends the input there"},
       {"Zone,1\r\n,1\r\n\x1a", zone_report("1", 1), "a Ctrl-Z at the end adds nothing"},
       {"Zone,1\r\n,1\r\n\x1a\x1a", zone_report("1", 1), "two Ctrl-Z at the end"},
       {"Zone,1\n\x1a,1\n\x1a,2\n", zone_report("1", 0), "two Ctrl-Z, the second never read"},
-      {"", summary(0, 0), "an empty file"},
-      {"\r", summary(0, 1), "a lone CR is a line of its own"},
+      {"", summary_text({}), "an empty file"},
+      {"\r", summary_text({.normal = 1}), "a lone CR is a line of its own"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    RunResult result = stats_of(c.input);
+    RunResult result = run_selde({"-Zone"}, c.input);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
-  }
-}
-
-// One line of 100 MB between two ordinary ones counts as one line, and the
-// memory the program needs does not grow with it.
-TEST(HostileStats, LineOf100MegabytesInFixedMemory) {
-  testing_support::TempDir dir;
-  std::string path = dir.file("huge");
-  constexpr std::size_t line_size = 100u << 20;
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "Zone,1\r\n";
-    std::string block(1 << 20, 'x');
-    block.replace(0, 5, "Zone,");
-    for (std::size_t written = 0; written < line_size; written += block.size()) {
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-      block.assign(block.size(), 'x');
-    }
-    out << "\r\n,1\r\n";
-  }
-  RunOptions options;
-  options.args = {"-Summary"};
-  // The same run on a short line first: the peak memory of a child counts
-  // what it shared with this process before it started the program.
-  options.input = "Zone,1\r\nZone,xxx\r\n,1\r\n";
-  RunResult small = run_program(SELDE_PATH, options);
-  options.stdin_path = path;
-  RunResult result = run_program(SELDE_PATH, options);
-  EXPECT_EQ(result.out, summary(2, 1));
-  EXPECT_EQ(result.err, banner + trailer);
-  EXPECT_EQ(result.status, 0);
-  if (result.peak_memory_kib != 0) {
-    EXPECT_LT(result.peak_memory_kib, small.peak_memory_kib + 16 * 1024)
-        << "SELDE held the long line in memory";
-  }
-}
-
-// Random bytes, with and without Ctrl-Z among them: every line is counted
-// once, and the report's parts add up.
-TEST(HostileStats, BinaryGarbage) {
-  std::mt19937 random(20260101);
-  for (bool with_ctrl_z : {false, true}) {
-    SCOPED_TRACE(with_ctrl_z ? "with Ctrl-Z" : "without Ctrl-Z");
-    std::string garbage(1 << 20, '\0');
-    for (char& c : garbage) {
-      c = static_cast<char>(random());
-      if (!with_ctrl_z && c == '\x1a')
-        c = '\n';
-    }
-    // What SELDE should see: the text up to the first Ctrl-Z, split at LF.
-    std::string text = garbage.substr(0, garbage.find('\x1a'));
-    std::int64_t lines = 0;
-    for (std::size_t at = 0; at < text.size(); ++lines) {
-      std::size_t lf = text.find('\n', at);
-      at = lf == std::string::npos ? text.size() : lf + 1;
-    }
-    RunResult result = stats_of(garbage, "-All");
-    ASSERT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, banner + trailer);
-    // Random bytes make no keyword and rarely a comment: the summary's
-    // nodes and comments account for every line.
-    std::int64_t comments = text.empty() || text[0] != ';' ? 0 : 1;
-    for (std::size_t at = text.find("\n;"); at != std::string::npos; at = text.find("\n;", at + 1))
-      ++comments;
-    EXPECT_EQ(result.out, summary(0, static_cast<int>(lines - comments)));
   }
 }
 

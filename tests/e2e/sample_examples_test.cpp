@@ -77,6 +77,7 @@ std::string joined(const std::vector<std::string>& args) {
 
 TEST(SampleExamples, Krune) {
   using testing_support::krune::banner;
+  using testing_support::krune::echo;
   using testing_support::krune::trailer;
   // The README's selector file, as printf writes it, and a configuration file
   // as echo writes it, in the directory the examples run in.
@@ -128,9 +129,7 @@ TEST(SampleExamples, Krune) {
       options.env = {{"NL", sample_dir}};
     RunResult result = run_program(KRUNE_PATH, options);
     EXPECT_EQ(result.out, c.out);
-    const std::string echo =
-        c.looking_for.empty() ? "" : crlf("\nLooking for " + c.looking_for + "...\n");
-    EXPECT_EQ(result.err, banner + echo + trailer);
+    EXPECT_EQ(result.err, banner + (c.looking_for.empty() ? "" : echo(c.looking_for)) + trailer);
     EXPECT_EQ(result.status, 0);
   }
 }
@@ -154,15 +153,14 @@ const std::string zone_2_counts = "Region = 3\n"
                                   "(Hold  = 2)\n"
                                   "(Down  = 3)\n"
                                   "(Normal= 57)\n";
-const std::string summary = "Zone   = 4\n"
-                            "Region = 9\n"
-                            "Host   = 18\n"
-                            "Hub    = 14\n"
-                            "Nodes  = 158\n"
-                            "(Pvt   = 9)\n"
-                            "(Hold  = 5)\n"
-                            "(Down  = 6)\n"
-                            "(Normal= 138)\n";
+const std::string summary = testing_support::selde::summary_text({.zones = 4,
+                                                                  .regions = 9,
+                                                                  .hosts = 18,
+                                                                  .hubs = 14,
+                                                                  .pvt = 9,
+                                                                  .hold = 5,
+                                                                  .down = 6,
+                                                                  .normal = 138});
 
 // `text` with `blanks` blanks ahead of every line.
 std::string indented(const std::string& text, std::size_t blanks) {
@@ -181,7 +179,7 @@ TEST(SampleExamples, Selde) {
       crlf(zone_1_block + "    Zone: 2\n" + indented(zone_2_counts, 8) + "    Zone: 3\n")))
       << "README: SELDE -Zone\n"
       << report.out;
-  EXPECT_TRUE(report.out.ends_with(crlf(summary))) << report.out;
+  EXPECT_TRUE(report.out.ends_with(summary)) << report.out;
   EXPECT_EQ(report.status, 0);
 
   options.args = {"-All"};
@@ -190,7 +188,7 @@ TEST(SampleExamples, Selde) {
                                        "                Hub: 100\n")))
       << "README: SELDE -All nests four blanks a level\n"
       << all.out;
-  EXPECT_TRUE(all.out.ends_with(crlf(summary)));
+  EXPECT_TRUE(all.out.ends_with(summary));
   EXPECT_EQ(all.status, 0);
 
   // SELDE(1): KRUNE -Q +2: | SELDE -Summary, the summary of zone 2 alone.

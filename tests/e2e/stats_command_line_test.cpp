@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
-using testing_support::run_program;
-using testing_support::RunOptions;
+using testing_support::run_selde;
 using testing_support::selde::banner;
+using testing_support::selde::summary_text;
 using testing_support::selde::trailer;
 using testing_support::selde::usage;
 
@@ -29,27 +30,20 @@ const std::string input = crlf(";A test list\n"
                                "Pvt,202,P\n") +
                           "\x1a";
 
-testing_support::RunResult run(const std::vector<std::string>& args) {
-  RunOptions options;
-  options.args = args;
-  options.input = input;
-  return run_program(SELDE_PATH, options);
-}
-
 TEST(StatsCommandLine, OptionsChooseTheDepth) {
   // The report of each depth, from the option's full name.
   const char* const names[] = {"", "-All", "-Host", "-Region", "-Zone", "-Summary"};
   std::string report[6];
   std::set<std::string> distinct;
   for (int depth = 1; depth <= 5; ++depth) {
-    auto result = run({names[depth]});
+    auto result = run_selde({names[depth]}, input);
     ASSERT_EQ(result.status, 0) << names[depth];
     report[depth] = result.out;
     distinct.insert(result.out);
   }
   ASSERT_EQ(distinct.size(), 5u) << "every depth prints its own report";
-  EXPECT_EQ(report[5], crlf("Zone   = 1\nRegion = 1\nHost   = 1\nHub    = 1\nNodes  = 2\n"
-                            "(Pvt   = 1)\n(Hold  = 0)\n(Down  = 0)\n(Normal= 1)\n"));
+  EXPECT_EQ(report[5],
+            summary_text({.zones = 1, .regions = 1, .hosts = 1, .hubs = 1, .pvt = 1, .normal = 1}));
 
   const struct {
     std::vector<std::string> args;
@@ -78,7 +72,7 @@ TEST(StatsCommandLine, OptionsChooseTheDepth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    auto result = run(c.args);
+    auto result = run_selde(c.args, input);
     EXPECT_EQ(result.out, report[c.depth]);
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
@@ -111,7 +105,7 @@ TEST(StatsCommandLine, UsageExits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    auto result = run(c.args);
+    auto result = run_selde(c.args, input);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, banner + usage);
     EXPECT_EQ(result.status, 1);

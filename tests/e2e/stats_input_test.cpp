@@ -7,40 +7,26 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
+using testing_support::nlgen_program;
 using testing_support::run_program;
+using testing_support::run_selde;
 using testing_support::RunOptions;
+using testing_support::selde_program;
 using testing_support::selde::banner;
+using testing_support::selde::Summary;
+using testing_support::selde::summary_text;
 using testing_support::selde::trailer;
 
 namespace {
-
-struct Summary {
-  std::int64_t zones = 0, regions = 0, hosts = 0, hubs = 0;
-  std::int64_t pvt = 0, hold = 0, down = 0, normal = 0;
-};
-
-std::string summary_text(const Summary& s) {
-  auto n = [](std::int64_t v) { return std::to_string(v); };
-  return crlf("Zone   = " + n(s.zones) + "\nRegion = " + n(s.regions) + "\nHost   = " + n(s.hosts) +
-              "\nHub    = " + n(s.hubs) + "\nNodes  = " + n(s.pvt + s.hold + s.down + s.normal) +
-              "\n(Pvt   = " + n(s.pvt) + ")\n(Hold  = " + n(s.hold) + ")\n(Down  = " + n(s.down) +
-              ")\n(Normal= " + n(s.normal) + ")\n");
-}
 
 Summary normal(std::int64_t count) {
   Summary s;
   s.normal = count;
   return s;
-}
-
-testing_support::RunResult summary_of(const std::string& input) {
-  RunOptions options;
-  options.args = {"-Summary"};
-  options.input = input;
-  return run_program(SELDE_PATH, options);
 }
 
 // `head`, `count` times `fill`, then `tail`.
@@ -104,7 +90,7 @@ TEST(StatsInput, Classification) {
   for (const auto& c : cases) {
     for (bool dos : {false, true}) {
       SCOPED_TRACE(std::string(c.why) + (dos ? " (CR LF)" : " (LF)"));
-      auto result = summary_of(dos ? crlf(c.input) : c.input);
+      auto result = run_selde({"-Summary"}, dos ? crlf(c.input) : c.input);
       EXPECT_EQ(result.out, summary_text(c.expected));
       EXPECT_EQ(result.err, banner + trailer);
       EXPECT_EQ(result.status, 0);
@@ -119,7 +105,7 @@ TEST(StatsInput, CtrlZAtTheStartOfARead) {
   for (int i = 0; i < 64; ++i)
     lines += run_of(",", 1022, 'n', "\n");
   ASSERT_EQ(lines.size(), 64u * 1024u);
-  auto result = summary_of(lines + "\x1a");
+  auto result = run_selde({"-Summary"}, lines + "\x1a");
   EXPECT_EQ(result.out, summary_text(normal(64)));
   EXPECT_EQ(result.status, 0);
 }
@@ -130,7 +116,7 @@ TEST(StatsInput, CountsFarAbove32767) {
   RunOptions generate;
   generate.args = {"--seed", "5", "--nodes", "40000", "--summary"};
   generate.stdout_path = list;
-  auto generated = run_program(NLGEN_PATH, generate);
+  auto generated = run_program(nlgen_program, generate);
   ASSERT_EQ(generated.status, 0);
   // nlgen writes the summary of what it generated in SELDE's own form.
   ASSERT_NE(generated.err.find("Nodes  = 40000\r\n"), std::string::npos) << generated.err;
@@ -138,13 +124,13 @@ TEST(StatsInput, CountsFarAbove32767) {
   RunOptions options;
   options.stdin_path = list;
   options.args = {"-Summary"};
-  auto result = run_program(SELDE_PATH, options);
+  auto result = run_program(selde_program, options);
   EXPECT_EQ(result.out, generated.err);
   EXPECT_EQ(result.status, 0);
 
   // The zone blocks add up to the whole, and every report ends with the summary.
   options.args = {"-Zone"};
-  result = run_program(SELDE_PATH, options);
+  result = run_program(selde_program, options);
   ASSERT_EQ(result.status, 0);
   std::int64_t zone_nodes = 0;
   const std::string label = "\n        Nodes  = ";

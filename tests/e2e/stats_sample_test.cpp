@@ -6,13 +6,14 @@
 
 #include "tests/support/crc16_bitwise.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
 
 using testing_support::check_value_text;
 using testing_support::crc16_bitwise;
-using testing_support::crlf;
 using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::RunOptions;
+using testing_support::selde::summary_text;
 
 namespace {
 
@@ -49,8 +50,14 @@ TEST(StatsSample, Summary) {
   options.args = {"-Summary"};
   options.stdin_path = sample;
   auto result = run_program(SELDE_PATH, options);
-  EXPECT_EQ(result.out, crlf("Zone   = 4\nRegion = 9\nHost   = 18\nHub    = 14\nNodes  = 158\n"
-                             "(Pvt   = 9)\n(Hold  = 5)\n(Down  = 6)\n(Normal= 138)\n"));
+  EXPECT_EQ(result.out, summary_text({.zones = 4,
+                                      .regions = 9,
+                                      .hosts = 18,
+                                      .hubs = 14,
+                                      .pvt = 9,
+                                      .hold = 5,
+                                      .down = 6,
+                                      .normal = 138}));
   EXPECT_EQ(result.status, 0);
 
   options.args = {"-Zone"};

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
+using testing_support::run_on_nodelist;
 using testing_support::run_program;
+using testing_support::run_with_nl;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::varpo_program;
 using testing_support::write_file;
 using testing_support::varpo::banner;
 using testing_support::varpo::trailer;
@@ -105,9 +109,7 @@ TEST(VarpoLocation, ChoosesTheNewestNodelist) {
       put_nodelist(dir, name);
     for (const auto& name : c.dirs)
       std::filesystem::create_directory(dir.file(name));
-    RunOptions options;
-    options.env = {{"NL", expand(c.nl, dir.path())}};
-    auto result = run_program(VARPO_PATH, options);
+    auto result = run_with_nl(varpo_program, expand(c.nl, dir.path()));
     if (c.chosen)
       expect_read(result, c.chosen);
     else
@@ -126,9 +128,7 @@ TEST(VarpoLocation, SymbolicLinkCountsAsWhatItPointsTo) {
   std::filesystem::create_symlink("gone", dir.file("nodelist.400"));
   std::filesystem::create_directory(dir.file("sub"));
   std::filesystem::create_symlink("sub", dir.file("nodelist.500"));
-  RunOptions options;
-  options.env = {{"NL", dir.path()}};
-  auto result = run_program(VARPO_PATH, options);
+  auto result = run_with_nl(varpo_program, dir.path());
   EXPECT_EQ(result.out, crlf(",1,-,-,through the link,,,\n"));
   EXPECT_EQ(result.status, 0);
 }
@@ -180,17 +180,8 @@ TEST(VarpoLocation, SettingSources) {
     if (c.nl)
       options.env = {{"NL", paths(*c.nl)}};
     options.cwd = c.cwd_second ? second.path() : scratch.path();
-    expect_read(run_program(VARPO_PATH, options), c.chosen);
+    expect_read(run_program(varpo_program, options), c.chosen);
   }
-}
-
-RunResult reduce_file(const std::string& bytes, std::vector<std::string> args = {}) {
-  TempDir dir;
-  write_file(dir.file("nodelist.001"), bytes);
-  RunOptions options;
-  options.args = std::move(args);
-  options.env = {{"NL", dir.path()}};
-  return run_program(VARPO_PATH, options);
 }
 
 TEST(VarpoReduce, EveryKindOfLine) {
@@ -227,7 +218,7 @@ TEST(VarpoReduce, EveryKindOfLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    auto result = reduce_file(c.in);
+    auto result = run_on_nodelist(varpo_program, c.in);
     EXPECT_EQ(result.out, crlf(c.out));
     EXPECT_EQ(result.err, banner + trailer);
     EXPECT_EQ(result.status, 0);
@@ -264,7 +255,7 @@ TEST(VarpoArguments, OneOptionAtMost) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    auto result = reduce_file(nodelist, c.args);
+    auto result = run_on_nodelist(varpo_program, nodelist, c.args);
     if (c.out) {
       EXPECT_EQ(result.out, *c.out);
       EXPECT_EQ(result.err, banner + trailer);
@@ -280,10 +271,7 @@ TEST(VarpoArguments, OneOptionAtMost) {
 TEST(VarpoOutput, FullDiskIsAnError) {
   TempDir dir;
   write_file(dir.file("nodelist.001"), ",1,S,P,Op,p,s,f\n");
-  RunOptions options;
-  options.env = {{"NL", dir.path()}};
-  options.stdout_path = "/dev/full";
-  auto result = run_program(VARPO_PATH, options);
+  auto result = run_with_nl(varpo_program, dir.path(), {}, "/dev/full");
   EXPECT_EQ(result.err, banner + crlf("\nerror writing standard output!\n"));
   EXPECT_EQ(result.status, 1);
 }

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 
 using testing_support::crlf;
 using testing_support::run_program;
@@ -32,11 +33,11 @@ struct Tool {
 
 const Tool tools[] = {
     {"VARPO",
-     VARPO_PATH,
+     testing_support::varpo_program,
      {},
      [](const std::string& tag) { return crlf("Zone,1,-,-," + tag + ",,,\n"); }},
     {"KRUNE",
-     KRUNE_PATH,
+     testing_support::krune_program,
      {"+1:"},
      [](const std::string& tag) {
        return crlf("Zone,1,Zone_One,Place," + tag + ",1-2-3,9600,CM\n");

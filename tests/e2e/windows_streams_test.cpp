@@ -14,22 +14,15 @@ using testing_support::selde::banner;
 
 namespace {
 
-const char* const one_node_summary = "Zone   = 1\n"
-                                     "Region = 0\n"
-                                     "Host   = 0\n"
-                                     "Hub    = 0\n"
-                                     "Nodes  = 1\n"
-                                     "(Pvt   = 0)\n"
-                                     "(Hold  = 0)\n"
-                                     "(Down  = 0)\n"
-                                     "(Normal= 1)\n";
+const std::string one_node_summary =
+    testing_support::selde::summary_text({.zones = 1, .normal = 1});
 
 TEST(WindowsStreams, OutputIsWrittenAsBytesWithNoSecondCarriageReturn) {
   RunOptions options;
   options.args = {"-Summary"};
   options.input = "Zone,1,x\r\n,1,y\r\n";
   auto result = run_program(SELDE_PATH, options);
-  EXPECT_EQ(result.out, crlf(one_node_summary));
+  EXPECT_EQ(result.out, one_node_summary);
   EXPECT_EQ(result.err, banner + crlf("\ndone!\n"));
   EXPECT_EQ(result.status, 0);
 }

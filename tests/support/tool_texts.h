@@ -1,7 +1,9 @@
 #pragma once
 // What each tool writes on standard error around its work, byte for byte:
-// the banner, the usage text and the trailer.
+// the banner, the usage text, KRUNE's echo and the trailer; and SELDE's
+// overall summary, the close of every report it writes.
 
+#include <cstdint>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -18,6 +20,21 @@ inline const std::string usage =
     crlf("\nusage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]"
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
 inline const std::string trailer = crlf("\ndone!\n");
+
+/// The counts of the overall summary; the nodes are the four kinds together.
+struct Summary {
+  std::int64_t zones = 0, regions = 0, hosts = 0, hubs = 0;
+  std::int64_t pvt = 0, hold = 0, down = 0, normal = 0;
+};
+
+/// The overall summary SELDE writes for `s`.
+inline std::string summary_text(const Summary& s) {
+  auto n = [](std::int64_t v) { return std::to_string(v); };
+  return crlf("Zone   = " + n(s.zones) + "\nRegion = " + n(s.regions) + "\nHost   = " + n(s.hosts) +
+              "\nHub    = " + n(s.hubs) + "\nNodes  = " + n(s.pvt + s.hold + s.down + s.normal) +
+              "\n(Pvt   = " + n(s.pvt) + ")\n(Hold  = " + n(s.hold) + ")\n(Down  = " + n(s.down) +
+              ")\n(Normal= " + n(s.normal) + ")\n");
+}
 }  // namespace selde
 
 namespace varpo {
@@ -37,6 +54,11 @@ inline const std::string usage =
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
 // A backspace, not a newline, ahead of "done!".
 inline const std::string trailer = "\bdone!\r\n";
+
+/// The progress echo without -Q: `listed` is each selector followed by a blank.
+inline std::string echo(const std::string& listed) {
+  return crlf("\nLooking for " + listed + "...\n");
+}
 }  // namespace krune
 
 }  // namespace testing_support
