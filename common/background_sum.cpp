@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/line_reader.h"
+#include "platform/processor.h"
 
 namespace nl {
 
@@ -18,6 +19,7 @@ void BackgroundSum::start(platform::File input, LineReader* reader) {
     input_ = input;
     try {
       thread_ = std::thread(&BackgroundSum::run, this);
+      platform::keep_apart(thread_);
       beside_ = true;
       return;
     } catch (const std::system_error&) {
