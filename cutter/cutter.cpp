@@ -1,8 +1,8 @@
 #include "cutter/cutter.h"
 
+#include "common/background_sum.h"
 #include "common/frame.h"
 #include "common/line_reader.h"
-#include "common/nodelist_crc.h"
 #include "common/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
@@ -68,17 +68,21 @@ void cutter_main(int argc, char** argv) {
 
   prepare_selectors();
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);
-  static nl::NodelistCrc crc;
+  static nl::BackgroundSum sum;
   if (nl::verify)
-    reader.sum_into(&crc);
+    sum.start(nl::nodelist_file, &reader);
   cut_nodelist(reader);
-  // The early stop ends the writing; the sum needs every byte.
-  if (nl::verify)
+  // The early stop ends the writing; the sum needs every byte, which the pass
+  // must read itself when the sum is in it.
+  if (nl::verify && sum.in_pass())
     reader.skip_rest();
   if (reader.failed())
     nl::input_error_exit(nl::nodelist_name);
-  if (nl::verify)
-    nl::verified_done_exit(nl::nodelist_name, crc);
+  if (nl::verify) {
+    if (!sum.wait())
+      nl::input_error_exit(nl::nodelist_name);
+    nl::verified_done_exit(nl::nodelist_name, sum.crc());
+  }
   nl::done_exit();
 }
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "common/background_sum.h"
 #include "common/byte_scan.h"
 #include "common/frame.h"
 #include "common/line_reader.h"
-#include "common/nodelist_crc.h"
 #include "common/nodelist_location.h"
 #include "common/text_output.h"
 
@@ -120,14 +120,17 @@ void reducer_main(int argc, char** argv) {
     nl::location_exit(located);
 
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
-  static nl::NodelistCrc crc;
+  static nl::BackgroundSum sum;
   if (nl::verify)
-    reader.sum_into(&crc);
+    sum.start(nl::nodelist_file, &reader);
   reduce_nodelist(reader);
   if (reader.failed())
     nl::input_error_exit(nl::nodelist_name);
-  if (nl::verify)
-    nl::verified_done_exit(nl::nodelist_name, crc);
+  if (nl::verify) {
+    if (!sum.wait())
+      nl::input_error_exit(nl::nodelist_name);
+    nl::verified_done_exit(nl::nodelist_name, sum.crc());
+  }
   nl::done_exit();
 }
 

@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "common/background_sum.h"
 #include "common/frame.h"
 #include "common/line_reader.h"
 #include "common/next_field.h"
-#include "common/nodelist_crc.h"
 #include "platform/stream.h"
 
 namespace stats {
@@ -161,15 +161,18 @@ void stats_main(int argc, char** argv) {
     nl::memory_exit();
 
   static nl::LineReader reader(platform::standard_input(), nl::KeepLineEnd::no);
-  static nl::NodelistCrc crc;
+  static nl::BackgroundSum sum;
   if (nl::verify)
-    reader.sum_into(&crc);
+    sum.start(platform::standard_input(), &reader);
   count_nodelist(reader);
   if (reader.failed())
     nl::input_error_exit("standard input");
   finish_report();
-  if (nl::verify)
-    nl::verified_done_exit("standard input", crc);
+  if (nl::verify) {
+    if (!sum.wait())
+      nl::input_error_exit("standard input");
+    nl::verified_done_exit("standard input", sum.crc());
+  }
   nl::done_exit();
 }
 

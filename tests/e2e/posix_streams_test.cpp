@@ -105,20 +105,29 @@ struct TracedRun {
   bool error_injected = false;
 };
 
-// Runs `program` under strace with the `failing_read`th read of `path`
-// failing with EIO; reads of other files (the program's own, for its
-// self-check) go through untouched.
+// Runs `program` under strace with the `failing_read`th `call` (read, or the
+// pread64 of the --verify sum's thread) of `path` failing with EIO, in
+// whichever thread makes it; reads of other files (the program's own, for
+// its self-check) go through untouched.
 TracedRun run_with_read_error(const std::string& strace, const std::string& program,
-                              RunOptions options, const std::string& path, int failing_read) {
+                              RunOptions options, const std::string& path, int failing_read,
+                              const std::string& call = "read") {
   TempDir scratch;
   std::string log = scratch.file("trace");
-  std::vector<std::string> args = {
-      "-o", log,
-      "-s", "0",
-      "-P", path,
-      "-e", "trace=read",
-      "-e", "inject=read:error=EIO:when=" + std::to_string(failing_read),
-      "--", program};
+  std::vector<std::string> args = {"-f",
+                                   "-o",
+                                   log,
+                                   "-s",
+                                   "0",
+                                   "-P",
+                                   path,
+                                   "-e",
+                                   "trace=" + call,
+                                   "-e",
+                                   "inject=" + call +
+                                       ":error=EIO:when=" + std::to_string(failing_read),
+                                   "--",
+                                   program};
   args.insert(args.end(), options.args.begin(), options.args.end());
   options.args = args;
   // LeakSanitizer stops the world with ptrace, which a traced program cannot.
@@ -135,7 +144,9 @@ TracedRun run_with_read_error(const std::string& strace, const std::string& prog
       end = trace.size();
     std::string line = trace.substr(start, end - start);
     start = end + 1;
-    if (!line.starts_with("read("))
+    // With -f each line begins with the id of its thread.
+    line.erase(0, line.find_first_not_of("0123456789 "));
+    if (!line.starts_with(call + "("))
       continue;
     if (line.find("(INJECTED)") != std::string::npos) {
       run.error_injected = true;
@@ -196,6 +207,38 @@ TEST(PosixStreams, ReadErrorInTheMiddleKeepsEveryLineTakenBeforeIt) {
         << "delivered " << run.result.out.size() << " bytes of " << expected.size();
     EXPECT_EQ(run.result.err, without_trailer(whole_prefix) +
                                   crlf("\nerror reading " + input_name(tool, list) + "!\n"));
+    EXPECT_EQ(run.result.status, 1);
+  }
+}
+
+// The sum of --verify reads the list on a thread of its own, at positions of
+// its own: its read error is the list's, told after the whole product, in
+// place of the verdict.
+TEST(PosixStreams, ReadErrorOfTheVerifySumIsAReadErrorOfTheList) {
+  std::string strace = strace_program();
+  if (std::string why = strace_unusable(strace); !why.empty())
+    GTEST_SKIP() << why;
+  TempDir dir;
+  std::string list = generated_list(dir, "--bytes", "3000000");
+  struct Row {
+    Tool tool;
+    const char* why;
+  };
+  std::vector<Row> rows;
+  for (const Tool& tool : tools)
+    rows.push_back({tool, "the whole list"});
+  rows.push_back({{KRUNE_PATH, {"+1:"}, Input::nodelist_file, "KRUNE +1:"}, "an early stop"});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.tool.why) + ": " + row.why);
+    RunResult plain = run_program(row.tool.program, on_list(row.tool, list));
+    RunOptions options = on_list(row.tool, list);
+    options.args.push_back("--verify");
+    TracedRun run = run_with_read_error(strace, row.tool.program, options, list, 3, "pread64");
+    ASSERT_TRUE(run.error_injected) << run.result.err;
+    EXPECT_TRUE(run.result.out == plain.out)
+        << "delivered " << run.result.out.size() << " bytes of " << plain.out.size();
+    EXPECT_EQ(run.result.err, without_trailer(plain) +
+                                  crlf("\nerror reading " + input_name(row.tool, list) + "!\n"));
     EXPECT_EQ(run.result.status, 1);
   }
 }

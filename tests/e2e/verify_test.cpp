@@ -173,6 +173,73 @@ TEST(Verify, Krune) {
       false);
 }
 
+// What follows a list's Ctrl-Z is no part of it: a sum that read on would
+// not match.
+const std::string after_ctrl_z = "Zone,9,Zone_Nine,Nowhere,Al_Ames,000-0030,9600,\r\n";
+
+// SELDE's standard input as a file, which is summed beside the count, as a
+// file its caller has read into first, and as a pipe, which the count's own
+// reads sum.
+TEST(Verify, SeldeOnAFileAndOnAPipe) {
+  const std::string name = "standard input";
+  const std::string lead = ";A caller's own line, read before SELDE starts\r\n";
+  const auto lead_size = static_cast<long>(lead.size());
+  struct Row {
+    const char* why;
+    std::string input;
+    bool pipe;
+    long offset;
+    std::string err_rest;  // after the banner
+    int status;
+  };
+  const Row rows[] = {
+      {"file, ok", good, false, 0, ok(name) + selde::trailer, 0},
+      {"file, mismatch", damaged, false, 0, mismatch(name), 1},
+      {"pipe, ok", good, true, 0, ok(name) + selde::trailer, 0},
+      {"pipe, mismatch", damaged, true, 0, mismatch(name), 1},
+      {"pipe, no value", no_value, true, 0, no_crc(name), 1},
+      {"file read into: the list begins where it stands", lead + good, false, lead_size,
+       ok(name) + selde::trailer, 0},
+      {"file read into, mismatch", lead + damaged, false, lead_size, mismatch(name), 1},
+      {"file, text after the Ctrl-Z", good + after_ctrl_z, false, 0, ok(name) + selde::trailer, 0},
+      {"pipe, text after the Ctrl-Z", good + after_ctrl_z, true, 0, ok(name) + selde::trailer, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    RunOptions options;
+    options.args = {"-A", "--verify"};
+    options.input = row.input;
+    options.input_through_pipe = row.pipe;
+    options.input_offset = row.offset;
+    RunResult result = run_program(SELDE_PATH, options);
+    EXPECT_EQ(result.err, selde::banner + row.err_rest);
+    EXPECT_EQ(result.status, row.status);
+    options.args = {"-A"};
+    RunResult plain = run_program(SELDE_PATH, options);
+    EXPECT_EQ(result.out, plain.out);
+  }
+}
+
+TEST(Verify, VarpoAndKruneStopAtTheCtrlZ) {
+  const std::string name = "nodelist.002";
+  expect_cases(
+      VARPO_PATH,
+      {{"ok", {"--verify"}, good + after_ctrl_z, varpo::banner + ok(name) + varpo::trailer, 0}},
+      false);
+  expect_cases(KRUNE_PATH,
+               {{"a single selector",
+                 {"--verify", "+2:"},
+                 good + after_ctrl_z,
+                 krune::banner + crlf("\nLooking for +2: ...\n") + ok(name) + krune::trailer,
+                 0},
+                {"two selectors: no early stop",
+                 {"-Q", "--verify", "+2:", "+9:"},
+                 good + after_ctrl_z,
+                 krune::banner + krune::trailer,
+                 0}},
+               false);
+}
+
 // The first line of each tool's help text, and the end of every one.
 std::string help_start(const char* tool) { return std::string("usage: ") + tool + " "; }
 const std::string help_end = crlf("silently (SIGPIPE).\n");

@@ -17,6 +17,12 @@ struct RunOptions {
   std::string input;
   /// A file or directory opened as standard input instead of `input`.
   std::string stdin_path;
+  /// Standard input is a pipe that `input` is written into, rather than a
+  /// file that holds it.
+  bool input_through_pipe = false;
+  /// Standard input, a file, stands this many bytes into it when the
+  /// program starts, as after a caller has read them.
+  long input_offset = 0;
   /// A file standard output goes to instead of being captured (/dev/full).
   std::string stdout_path;
   /// POSIX hosts: standard output, or standard error, is a pipe whose reader

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "tests/support/target_emulator.h"
@@ -41,7 +42,13 @@ int closed_pipe_or_die() {
 RunResult run_program(const std::string& program, const RunOptions& options) {
   TempDir scratch;
   std::string in_path = options.stdin_path;
-  if (in_path.empty()) {
+  int pipe_ends[2] = {-1, -1};
+  if (options.input_through_pipe) {
+    if (::pipe(pipe_ends) != 0) {
+      std::perror("pipe");
+      std::abort();
+    }
+  } else if (in_path.empty()) {
     in_path = scratch.file("stdin");
     write_file(in_path, options.input);
   }
@@ -58,7 +65,15 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
 
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(open_or_die(in_path, O_RDONLY), 0);
+    if (options.input_through_pipe) {
+      ::dup2(pipe_ends[0], 0);
+      ::close(pipe_ends[0]);
+      ::close(pipe_ends[1]);
+    } else {
+      ::dup2(open_or_die(in_path, O_RDONLY), 0);
+      if (::lseek(0, options.input_offset, SEEK_SET) < 0)
+        std::_Exit(127);
+    }
     ::dup2(options.stdout_closed_pipe ? closed_pipe_or_die()
                                       : open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC),
            1);
@@ -82,10 +97,29 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     ::execv(argv[0], argv.data());
     std::_Exit(127);
   }
+  // Written while the program reads; a program that stops reading early
+  // ends the writing with a broken pipe, which must not end the test.
+  std::thread writer;
+  if (options.input_through_pipe) {
+    ::close(pipe_ends[0]);
+    ::signal(SIGPIPE, SIG_IGN);
+    writer = std::thread([&options, fd = pipe_ends[1]] {
+      std::string_view rest = options.input;
+      while (!rest.empty()) {
+        ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n <= 0)
+          break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+      ::close(fd);
+    });
+  }
   RunResult result;
   int wait_status = 0;
   struct rusage usage {};
   ::wait4(pid, &wait_status, 0, &usage);
+  if (writer.joinable())
+    writer.join();
   result.peak_memory_kib = usage.ru_maxrss;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   if (options.stdout_path.empty())

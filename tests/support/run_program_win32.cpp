@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 // windows.h first: psapi.h uses its types.
 #include <windows.h>
@@ -128,7 +129,13 @@ std::string full_path(const std::string& path) {
 RunResult run_program(const std::string& program, const RunOptions& options) {
   TempDir scratch;
   std::string in_path = options.stdin_path;
-  if (in_path.empty()) {
+  HANDLE pipe_read = nullptr, pipe_write = nullptr;
+  if (options.input_through_pipe) {
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+    if (!CreatePipe(&pipe_read, &pipe_write, &attributes, 0))
+      fail("cannot make a pipe for", "standard input");
+    SetHandleInformation(pipe_write, HANDLE_FLAG_INHERIT, 0);
+  } else if (in_path.empty()) {
     in_path = scratch.file("stdin");
     write_file(in_path, options.input);
   }
@@ -147,7 +154,14 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inheritable(in_path, GENERIC_READ, OPEN_EXISTING);
+  if (options.input_through_pipe) {
+    startup.hStdInput = pipe_read;
+  } else {
+    startup.hStdInput = inheritable(in_path, GENERIC_READ, OPEN_EXISTING);
+    LARGE_INTEGER offset{};
+    offset.QuadPart = options.input_offset;
+    SetFilePointerEx(startup.hStdInput, offset, nullptr, FILE_BEGIN);
+  }
   startup.hStdOutput = output_handle(out_path);
   startup.hStdError = inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS);
 
@@ -159,14 +173,34 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
   CloseHandle(startup.hStdError);
+  // Written while the program reads; a program that stops reading early
+  // makes the write fail, which ends it.
+  std::thread writer;
+  if (options.input_through_pipe) {
+    writer = std::thread([&options, pipe_write, started] {
+      std::string_view rest = started ? std::string_view(options.input) : std::string_view();
+      while (!rest.empty()) {
+        DWORD n = 0;
+        if (!WriteFile(pipe_write, rest.data(), static_cast<DWORD>(rest.size()), &n, nullptr) ||
+            n == 0)
+          break;
+        rest.remove_prefix(n);
+      }
+      CloseHandle(pipe_write);
+    });
+  }
   RunResult result;
   if (!started) {
+    if (writer.joinable())
+      writer.join();
     result.err =
         "run_program: cannot start " + application + ": error " + std::to_string(start_error);
     result.status = 127;
     return result;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
+  if (writer.joinable())
+    writer.join();
   DWORD exit_code = 0;
   GetExitCodeProcess(process.hProcess, &exit_code);
   // kernel32's own form of the call, so no psapi library is needed.
