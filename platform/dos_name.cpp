@@ -43,14 +43,4 @@ bool matches_dos_pattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-bool equal_any_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i]))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace platform

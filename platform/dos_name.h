@@ -13,7 +13,4 @@ bool is_dos_name(std::string_view name);
 /// case; "*" stands for any run of characters, "?" for any one.
 bool matches_dos_pattern(std::string_view pattern, std::string_view name);
 
-/// `a` and `b` equal, letters compared without regard to case.
-bool equal_any_case(std::string_view a, std::string_view b);
-
 }  // namespace platform

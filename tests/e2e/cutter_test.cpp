@@ -90,13 +90,30 @@ struct NodelistDir {
   }
 };
 
+// A cut of the list and what it must write: the selected lines on standard
+// output, the trailer last on standard error, status 0.
+struct CutCase {
+  std::vector<std::string> args;
+  std::string out;
+  const char* why;
+};
+
+void expect_cuts(const NodelistDir& list, const std::vector<CutCase>& cases) {
+  for (const CutCase& c : cases) {
+    std::string trace;
+    for (const auto& a : c.args)
+      trace += a + " ";
+    SCOPED_TRACE(trace + ": " + c.why);
+    RunResult result = list.run(c.args);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.err.ends_with(trailer)) << result.err;
+  }
+}
+
 TEST(CutterCut, SelectsAreasWithTheirZoneAndRegionLines) {
   NodelistDir list(as_file(nodelist));
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-    const char* why;
-  } cases[] = {
+  const std::vector<CutCase> cases = {
       {{"+2:"},
        picked(nodelist, {6, 7, 8}) + range(10, 21),
        "a zone to its end, comments left out; one selector stops at the next Zone"},
@@ -125,16 +142,7 @@ TEST(CutterCut, SelectsAreasWithTheirZoneAndRegionLines) {
       {{"+02:"}, "", "numbers compare as text"},
       {{"+abc"}, "", "a key of any form is taken and never matches"},
   };
-  for (const auto& c : cases) {
-    std::string trace;
-    for (const auto& a : c.args)
-      trace += a + " ";
-    SCOPED_TRACE(trace + ": " + c.why);
-    RunResult result = list.run(c.args);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err.substr(result.err.size() - trailer.size()), trailer);
-  }
+  expect_cuts(list, cases);
 }
 
 // Zone 9 holds a node of its own, then net 900 right under the Zone line,
@@ -152,11 +160,7 @@ TEST(CutterCut, NetsRightUnderTheirZoneLine) {
       ",1,Node_1000_1,Farther,Ida_Inch,000-0008,9600,",      // 8
   };
   NodelistDir list(as_file(lines));
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-    const char* why;
-  } cases[] = {
+  const std::vector<CutCase> cases = {
       {{"+9:"},
        picked(lines, {0, 1, 2, 3, 4, 5}),
        "the net goes with its zone; one selector stops at the next Zone line"},
@@ -169,15 +173,7 @@ TEST(CutterCut, NetsRightUnderTheirZoneLine) {
       {{"+9:91"}, picked(lines, {0, 4, 5}), "a region after such a net keeps its own decision"},
       {{"+10:"}, picked(lines, {6, 7, 8}), "a zone whose only net stands right under it"},
   };
-  for (const auto& c : cases) {
-    std::string trace;
-    for (const auto& a : c.args)
-      trace += a + " ";
-    SCOPED_TRACE(trace + ": " + c.why);
-    RunResult result = list.run(c.args);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.status, 0);
-  }
+  expect_cuts(list, cases);
 }
 
 TEST(CutterCut, InputThatStartsWithRegionAndHostLines) {
