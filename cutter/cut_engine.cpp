@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "common/next_field.h"
-#include "common/text_output.h"
+#include "common/text/next_field.h"
+#include "common/text/text_output.h"
 #include "cutter/selectors.h"
 
 namespace cutter {

@@ -2,7 +2,7 @@
 // KRUNE's single pass: writes the lines of the selected zones, regions and
 // nets, each under its Zone and Region line, and nothing else.
 
-#include "common/line_reader.h"
+#include "common/text/line_reader.h"
 
 namespace cutter {
 

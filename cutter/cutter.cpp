@@ -1,9 +1,9 @@
 #include "cutter/cutter.h"
 
-#include "common/background_sum.h"
-#include "common/frame.h"
-#include "common/line_reader.h"
-#include "common/nodelist_location.h"
+#include "common/nodelist/background_sum.h"
+#include "common/frame/frame.h"
+#include "common/text/line_reader.h"
+#include "common/nodelist/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
 

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "common/frame.h"
-#include "common/line_reader.h"
-#include "common/nodelist_location.h"
-#include "common/text_output.h"
+#include "common/frame/frame.h"
+#include "common/text/line_reader.h"
+#include "common/nodelist/nodelist_location.h"
+#include "common/text/text_output.h"
 #include "platform/stream.h"
 
 namespace cutter {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/crc16.h"
-#include "common/nodelist_crc.h"
+#include "common/nodelist/crc16.h"
+#include "common/nodelist/nodelist_crc.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reference.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "common/frame.h"
-#include "common/line_reader.h"
-#include "common/nodelist_location.h"
+#include "common/frame/frame.h"
+#include "common/text/line_reader.h"
+#include "common/nodelist/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
 #include "fuzz/fuzz_input.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "common/text_output.h"
+#include "common/text/text_output.h"
 
 namespace {
 

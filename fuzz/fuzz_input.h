@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/line_reader.h"
+#include "common/text/line_reader.h"
 #include "platform/stream.h"
 
 namespace fuzz {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/line_reader.h"
-#include "common/next_field.h"
+#include "common/text/line_reader.h"
+#include "common/text/next_field.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reference.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/line_reader.h"
-#include "common/text_output.h"
+#include "common/text/line_reader.h"
+#include "common/text/text_output.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reference.h"
 #include "reducer/reducer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/line_reader.h"
+#include "common/text/line_reader.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reference.h"
 #include "stats/statistics.h"

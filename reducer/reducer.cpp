@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "common/background_sum.h"
-#include "common/byte_scan.h"
-#include "common/frame.h"
-#include "common/line_reader.h"
-#include "common/nodelist_location.h"
-#include "common/text_output.h"
+#include "common/nodelist/background_sum.h"
+#include "common/vector/byte_scan.h"
+#include "common/frame/frame.h"
+#include "common/text/line_reader.h"
+#include "common/nodelist/nodelist_location.h"
+#include "common/text/text_output.h"
 
 namespace reducer {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/line_reader.h"
+#include "common/text/line_reader.h"
 
 namespace reducer {
 

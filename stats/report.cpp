@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "common/next_field.h"
-#include "common/text_output.h"
+#include "common/text/next_field.h"
+#include "common/text/text_output.h"
 #include "stats/statistics.h"
 
 namespace stats {

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "common/background_sum.h"
-#include "common/frame.h"
-#include "common/line_reader.h"
-#include "common/next_field.h"
+#include "common/nodelist/background_sum.h"
+#include "common/frame/frame.h"
+#include "common/text/line_reader.h"
+#include "common/text/next_field.h"
 #include "platform/stream.h"
 
 namespace stats {

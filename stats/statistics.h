@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/line_reader.h"
-#include "common/next_field.h"
+#include "common/text/line_reader.h"
+#include "common/text/next_field.h"
 
 namespace stats {
 

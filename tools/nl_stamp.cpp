@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/program_image.h"
-#include "common/self_check.h"
+#include "common/frame/program_image.h"
+#include "common/frame/self_check.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <iterator>
 #include <string>
 
-#include "common/program_image.h"
-#include "common/self_check.h"
+#include "common/frame/program_image.h"
+#include "common/frame/self_check.h"
 
 namespace {
 

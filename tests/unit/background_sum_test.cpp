@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "common/background_sum.h"
-#include "common/line_reader.h"
-#include "common/nodelist_crc.h"
+#include "common/nodelist/background_sum.h"
+#include "common/text/line_reader.h"
+#include "common/nodelist/nodelist_crc.h"
 #include "platform/stream.h"
 #include "tests/support/run_program.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/crc16.h"
-#include "common/line_reader.h"
-#include "common/nodelist_crc.h"
+#include "common/nodelist/crc16.h"
+#include "common/text/line_reader.h"
+#include "common/nodelist/nodelist_crc.h"
 #include "platform/stream.h"
 #include "tests/support/run_program.h"
 

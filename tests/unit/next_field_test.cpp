@@ -1,4 +1,4 @@
-#include "common/next_field.h"
+#include "common/text/next_field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The nodelist setting's split and the search for the newest nodelist, over
 // an in-memory directory listing.
 
-#include "common/nodelist_location.h"
+#include "common/nodelist/nodelist_location.h"
 
 #include <gtest/gtest.h>
 

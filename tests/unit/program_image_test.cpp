@@ -1,4 +1,4 @@
-#include "common/program_image.h"
+#include "common/frame/program_image.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/frame.h"
-#include "common/nodelist_location.h"
+#include "common/frame/frame.h"
+#include "common/nodelist/nodelist_location.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "common/self_check.h"
+#include "common/frame/self_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "common/nodelist_crc.h"
+#include "common/nodelist/nodelist_crc.h"
 
 #include <cstring>
 
-#include "common/crc16.h"
+#include "common/nodelist/crc16.h"
 
 namespace nl {
 

@@ -1,9 +1,9 @@
-#include "common/background_sum.h"
+#include "common/nodelist/background_sum.h"
 
 #include <cstring>
 #include <system_error>
 
-#include "common/line_reader.h"
+#include "common/text/line_reader.h"
 #include "platform/processor.h"
 
 namespace nl {

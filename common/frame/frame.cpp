@@ -1,12 +1,12 @@
-#include "common/frame.h"
+#include "common/frame/frame.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "common/nodelist_crc.h"
-#include "common/nodelist_location.h"
-#include "common/self_check.h"
-#include "common/text_output.h"
+#include "common/nodelist/nodelist_crc.h"
+#include "common/nodelist/nodelist_location.h"
+#include "common/frame/self_check.h"
+#include "common/text/text_output.h"
 #include "platform/stream.h"
 
 namespace nl {

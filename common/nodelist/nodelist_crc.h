@@ -7,13 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/text/line_reader.h"
+
 namespace nl {
 
-class NodelistCrc {
+class NodelistCrc final : public TextSink {
 public:
   /// Takes the next bytes of the text as read, in any slices, up to the
   /// Ctrl-Z that ends it (which is not given).
-  void feed(const char* data, std::size_t size);
+  void feed(const char* data, std::size_t size) override;
 
   /// True when the first line ends in " : " and one to five digits that make
   /// at most 65535; false also when there was no text at all.

@@ -1,4 +1,4 @@
-#include "common/crc16.h"
+#include "common/nodelist/crc16.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "common/self_check.h"
+#include "common/frame/self_check.h"
 
 #include <bit>
 #include <cstring>
 
-#include "common/program_image.h"
+#include "common/frame/program_image.h"
 #include "platform/own_program.h"
 
 namespace nl {

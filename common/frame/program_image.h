@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/self_check.h"
+#include "common/frame/self_check.h"
 
 namespace nl {
 

@@ -1,11 +1,9 @@
-#include "common/line_reader.h"
+#include "common/text/line_reader.h"
 
 #include <bit>
 #include <cstring>
 
-#include "common/byte_scan.h"
-
-#include "common/nodelist_crc.h"
+#include "common/vector/byte_scan.h"
 
 namespace nl {
 

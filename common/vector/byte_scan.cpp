@@ -1,4 +1,4 @@
-#include "common/byte_scan.h"
+#include "common/vector/byte_scan.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "common/text_output.h"
+#include "common/text/text_output.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -9,12 +9,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/byte_scan.h"
+#include "common/vector/byte_scan.h"
 #include "platform/stream.h"
 
 namespace nl {
 
-class NodelistCrc;
+/// What takes the text as it is read, block by block: the bytes after the
+/// last block given, up to the Ctrl-Z that ends the text (not given).
+class TextSink {
+public:
+  virtual void feed(const char* data, std::size_t size) = 0;
+
+protected:
+  ~TextSink() = default;
+};
 
 /// The most characters one line brings: the line buffer's 1024 bytes less one.
 inline constexpr std::size_t line_capacity = 1023;
@@ -74,8 +82,8 @@ public:
   /// always empty.
   bool next_run(LineRun* run, const ByteSet& stops);
 
-  /// Gives every byte read from now on, up to a Ctrl-Z, to `crc` as well.
-  void sum_into(NodelistCrc* crc) { crc_ = crc; }
+  /// Gives every byte read from now on, up to a Ctrl-Z, to `sink` as well.
+  void sum_into(TextSink* sink) { crc_ = sink; }
 
   /// Reads the rest of the input without handing out lines, for the sum.
   void skip_rest();
@@ -103,7 +111,7 @@ private:
 
   platform::File input_;
   KeepLineEnd keep_line_end_;
-  NodelistCrc* crc_ = nullptr;
+  TextSink* crc_ = nullptr;
   bool at_end_ = false;
   bool failed_ = false;
   char* pos_;

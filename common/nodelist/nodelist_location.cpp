@@ -1,4 +1,4 @@
-#include "common/nodelist_location.h"
+#include "common/nodelist/nodelist_location.h"
 
 #include <cstring>
 #include <new>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "common/nodelist_crc.h"
+#include "common/nodelist/nodelist_crc.h"
 #include "platform/stream.h"
 
 namespace nl {
