@@ -6,8 +6,11 @@ include(GNUInstallDirs)
 
 set(NL_INSTALLED_TOOLS KRUNE SELDE VARPO)
 
+# The manual pages carry the project's version: man/TOOL.1.in becomes
+# man/TOOL.1 in the build tree, which is installed.
+set(NL_MAN_DIR ${PROJECT_BINARY_DIR}/man)
 foreach(tool IN LISTS NL_INSTALLED_TOOLS)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${tool}.1.in ${NL_MAN_DIR}/${tool}.1 @ONLY)
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/man/${tool}.1
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${NL_MAN_DIR}/${tool}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -12,7 +12,7 @@ namespace cutter {
 namespace {
 
 const nl::ToolTexts texts = {
-    "KRUNE - Nodelist Cutting ver. 3.6",
+    "KRUNE - Nodelist Cutting ver. " NL_VERSION,
     nl::credit_text,
     "usage: KRUNE <+|-><zone>:[<net>] [<+|-><zone>:[<net>] ...] [-Quiet] [> text]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff]",
@@ -39,7 +39,7 @@ const nl::ToolTexts texts = {
     "\n"
     "Example, a check in a script:\n"
     "  KRUNE -Q --verify +2: > zone2.txt || echo \"zone 2 not cut\"\n",
-    "KRUNE 3.6",
+    "KRUNE " NL_VERSION,
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace reducer {
 namespace {
 
 const nl::ToolTexts texts = {
-    "VARPO - Nodelist Pointing ver. 3.6",
+    "VARPO - Nodelist Pointing ver. " NL_VERSION,
     nl::credit_text,
     "usage: VARPO [-Quiet] [>reduced_nodelist]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]",
@@ -37,7 +37,7 @@ const nl::ToolTexts texts = {
     "\n"
     "Example, a check in a script:\n"
     "  VARPO --verify > points.txt || echo \"no reduced list\"\n",
-    "VARPO 3.6",
+    "VARPO " NL_VERSION,
 };
 
 // What the one argument came to.

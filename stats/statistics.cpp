@@ -20,7 +20,7 @@ nl::FieldBuffer field_buf{nullptr, 0};
 namespace {
 
 const nl::ToolTexts texts = {
-    "SELDE - Nodelist Statistics ver. 3.6",
+    "SELDE - Nodelist Statistics ver. " NL_VERSION,
     nl::credit_text,
     "usage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff]",
@@ -48,7 +48,7 @@ const nl::ToolTexts texts = {
     "\n"
     "Example, a check in a script:\n"
     "  SELDE -S --verify < NODELIST.233 > /dev/null || echo \"NODELIST.233 is damaged\"\n",
-    "SELDE 3.6",
+    "SELDE " NL_VERSION,
 };
 
 // One option of the command line; false when it is not accepted.

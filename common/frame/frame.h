@@ -4,19 +4,22 @@
 
 #include <string_view>
 
+// NL_VERSION, which each tool's title and version text end with.
+#include "common/frame/version.h"
+
 namespace nl {
 
 class NodelistCrc;
 
 /// The texts of one tool, in the order the banner and usage text use them.
 struct ToolTexts {
-  const char* title_text;
+  const char* title_text;    // "KRUNE - Nodelist Cutting ver. " NL_VERSION
   const char* credit_text;
   const char* usage_text;
   const char* hint_text;
   const char* trailer;       // "\bdone!\n" or "\ndone!\n"
   const char* help_text;     // what --help writes on standard output
-  const char* version_text;  // "KRUNE 3.6", what --version writes
+  const char* version_text;  // "KRUNE " NL_VERSION, what --version writes
 };
 
 /// The one line of credit that all three tools show under their title.

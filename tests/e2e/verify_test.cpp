@@ -259,9 +259,9 @@ TEST(Verify, HelpVersionAndVerifyAreExactWordsTakenOut) {
     int status;
   };
   const Row rows[] = {
-      {"--version", KRUNE_PATH, {"--version"}, krune::banner, crlf("KRUNE 3.6\n"), "", 0},
-      {"--version of SELDE", SELDE_PATH, {"--version"}, selde::banner, crlf("SELDE 3.6\n"), "", 0},
-      {"--version of VARPO", VARPO_PATH, {"--version"}, varpo::banner, crlf("VARPO 3.6\n"), "", 0},
+      {"--version", KRUNE_PATH, {"--version"}, krune::banner, krune::version, "", 0},
+      {"--version of SELDE", SELDE_PATH, {"--version"}, selde::banner, selde::version, "", 0},
+      {"--version of VARPO", VARPO_PATH, {"--version"}, varpo::banner, varpo::version, "", 0},
       {"--help", KRUNE_PATH, {"--help"}, krune::banner, help, "", 0},
       {"--help of SELDE", SELDE_PATH, {"--help"}, selde::banner, help, "", 0},
       {"--help of VARPO", VARPO_PATH, {"--help"}, varpo::banner, help, "", 0},
@@ -276,7 +276,7 @@ TEST(Verify, HelpVersionAndVerifyAreExactWordsTakenOut) {
        SELDE_PATH,
        {"-x", "-y", "-z", "--version"},
        selde::banner,
-       crlf("SELDE 3.6\n"),
+       selde::version,
        "",
        0},
       {"and over a count VARPO does not take",
@@ -290,7 +290,7 @@ TEST(Verify, HelpVersionAndVerifyAreExactWordsTakenOut) {
        KRUNE_PATH,
        {"+2:", "--version", "-Q"},
        krune::banner,
-       crlf("KRUNE 3.6\n"),
+       krune::version,
        "",
        0},
       {"--verify is not counted among SELDE's two",

@@ -1,11 +1,13 @@
 #pragma once
 // What each tool writes on standard error around its work, byte for byte:
-// the banner, the usage text, KRUNE's echo and the trailer; and SELDE's
-// overall summary, the close of every report it writes.
+// the banner, the usage text, KRUNE's echo and the trailer; what --version
+// writes on standard output; and SELDE's overall summary, the close of every
+// report it writes. The version is the build's own (NL_VERSION).
 
 #include <cstdint>
 #include <string>
 
+#include "common/frame/version.h"
 #include "tests/support/run_program.h"
 
 namespace testing_support {
@@ -15,7 +17,8 @@ inline const std::string credit_line =
 
 namespace selde {
 inline const std::string banner =
-    crlf("\nSELDE - Nodelist Statistics ver. 3.6\n" + credit_line + "\n");
+    crlf("\nSELDE - Nodelist Statistics ver. " NL_VERSION "\n" + credit_line + "\n");
+inline const std::string version = crlf("SELDE " NL_VERSION "\n");
 inline const std::string usage =
     crlf("\nusage: SELDE {-All | -Summary | -Zone | -Region | -Host} [-Q] < nodelist [>txt]"
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
@@ -39,7 +42,8 @@ inline std::string summary_text(const Summary& s) {
 
 namespace varpo {
 inline const std::string banner =
-    crlf("\nVARPO - Nodelist Pointing ver. 3.6\n" + credit_line + "\n");
+    crlf("\nVARPO - Nodelist Pointing ver. " NL_VERSION "\n" + credit_line + "\n");
+inline const std::string version = crlf("VARPO " NL_VERSION "\n");
 inline const std::string usage =
     crlf("\nusage: VARPO [-Quiet] [>reduced_nodelist]"
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
@@ -48,7 +52,8 @@ inline const std::string trailer = crlf("\ndone!\n");
 
 namespace krune {
 inline const std::string banner =
-    crlf("\nKRUNE - Nodelist Cutting ver. 3.6\n" + credit_line + "\n");
+    crlf("\nKRUNE - Nodelist Cutting ver. " NL_VERSION "\n" + credit_line + "\n");
+inline const std::string version = crlf("KRUNE " NL_VERSION "\n");
 inline const std::string usage =
     crlf("\nusage: KRUNE <+|-><zone>:[<net>] [<+|-><zone>:[<net>] ...] [-Quiet] [> text]"
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff]\n");
