@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/frame/program_image.h"
-#include "common/frame/self_check.h"
+#include "common/image/program_image.h"
+#include "common/image/stamp.h"
 
 namespace {
 

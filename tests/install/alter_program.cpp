@@ -14,8 +14,8 @@
 #include <iterator>
 #include <string>
 
-#include "common/frame/program_image.h"
-#include "common/frame/self_check.h"
+#include "common/image/program_image.h"
+#include "common/image/stamp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/frame/program_image.h"
+#include "common/image/program_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/frame/self_check.h"
+#include "common/image/stamp.h"
 
 #include <gtest/gtest.h>
 

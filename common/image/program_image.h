@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/frame/self_check.h"
+#include "common/image/stamp.h"
 
 namespace nl {
 
