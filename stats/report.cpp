@@ -1,6 +1,4 @@
-// The nested body of the report and the overall summary. Each level prints
-// its heading when its keyword line is read and its block of subtotals when
-// it ends, four blanks deeper than the level above it.
+#include "stats/report.h"
 
 #include <cstring>
 

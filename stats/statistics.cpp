@@ -7,6 +7,7 @@
 #include "common/text/line_reader.h"
 #include "common/text/next_field.h"
 #include "platform/stream.h"
+#include "stats/report.h"
 
 namespace stats {
 

@@ -58,18 +58,9 @@ extern bool zone_open, region_open, host_open, hub_open;
 bool init_stats();
 LineClass classify_line();
 
-void print_zone_heading();
-void print_region_heading();
-void print_host_heading();
-void print_hub_heading();
-void close_zone_block();
-void close_region_block();
-void close_host_block();
-void close_hub_block();
 /// Closes the block of `level` and those of every deeper level, deepest
 /// first, as a keyword line of that level or the end of the input does.
 void close_blocks_from(Level level);
-void print_summary();
 
 /// The pass: counts every line that `reader` brings, heading and closing
 /// blocks as their keyword lines come.
