@@ -14,19 +14,24 @@ namespace {
 constexpr Depth zone_shown = Depth::zone, region_shown = Depth::region, host_shown = Depth::host,
                 hub_shown = Depth::all;
 
+// The blanks ahead of each line of a block, four more a level; the summary
+// has none.
+constexpr std::size_t summary_indent = 0, zone_indent = 8, region_indent = 12, host_indent = 16,
+                      hub_indent = 20;
+
 // One line built in place in the output buffer: the report is tens of
 // megabytes of these, and a call per part cost more than the parts. Every
 // label is nine characters and the indent is blanks, so both go as copies
-// of a size the compiler knows: the deepest indent's 20 blanks, the label
-// then written over those not wanted.
+// of a size the compiler knows: the deepest indent's blanks, the label then
+// written over those not wanted.
 template <std::size_t close_size = 1>
-void print_line(std::string_view indent, const char (&label)[10], std::int64_t value,
+void print_line(std::size_t indent, const char (&label)[10], std::int64_t value,
                 const char (&close)[close_size] = "") {
   // The deepest indent, a label, the longest number, ")" and CR LF.
-  constexpr std::size_t room = 20 + 9 + 20 + 1 + 2;
+  constexpr std::size_t room = hub_indent + 9 + 20 + 1 + 2;
   char* at = nl::out_reserve(room);
-  std::memset(at, ' ', 20);
-  at += indent.size();
+  std::memset(at, ' ', hub_indent);
+  at += indent;
   std::memcpy(at, label, 9);
   at = nl::put_decimal(at + 9, value);
   std::memcpy(at, close, close_size - 1);
@@ -47,7 +52,7 @@ void print_heading(Depth shown_to, std::string_view prefix) {
 }
 
 // The lines every block and the summary end with: Nodes and its four kinds.
-void print_nodes(std::string_view indent, const Counts& counts) {
+void print_nodes(std::size_t indent, const Counts& counts) {
   print_line(indent, "Nodes  = ", counts.nodes());
   print_line(indent, "(Pvt   = ", counts.pvt, ")");
   print_line(indent, "(Hold  = ", counts.hold, ")");
@@ -68,11 +73,10 @@ void print_hub_heading() { print_heading(hub_shown, "                Hub: "); }
 
 void close_zone_block() {
   if (block_shown(zone_shown, zone_open)) {
-    constexpr std::string_view indent = "        ";
-    print_line(indent, "Region = ", zone_counts.regions);
-    print_line(indent, "Host   = ", zone_counts.hosts);
-    print_line(indent, "Hub    = ", zone_counts.hubs);
-    print_nodes(indent, zone_counts);
+    print_line(zone_indent, "Region = ", zone_counts.regions);
+    print_line(zone_indent, "Host   = ", zone_counts.hosts);
+    print_line(zone_indent, "Hub    = ", zone_counts.hubs);
+    print_nodes(zone_indent, zone_counts);
   }
   zone_counts = Counts{};
   zone_open = false;
@@ -80,10 +84,9 @@ void close_zone_block() {
 
 void close_region_block() {
   if (block_shown(region_shown, region_open)) {
-    constexpr std::string_view indent = "            ";
-    print_line(indent, "Host   = ", region_counts.hosts);
-    print_line(indent, "Hub    = ", region_counts.hubs);
-    print_nodes(indent, region_counts);
+    print_line(region_indent, "Host   = ", region_counts.hosts);
+    print_line(region_indent, "Hub    = ", region_counts.hubs);
+    print_nodes(region_indent, region_counts);
   }
   region_counts = Counts{};
   region_open = false;
@@ -91,9 +94,8 @@ void close_region_block() {
 
 void close_host_block() {
   if (block_shown(host_shown, host_open)) {
-    constexpr std::string_view indent = "                ";
-    print_line(indent, "Hub    = ", host_counts.hubs);
-    print_nodes(indent, host_counts);
+    print_line(host_indent, "Hub    = ", host_counts.hubs);
+    print_nodes(host_indent, host_counts);
   }
   host_counts = Counts{};
   host_open = false;
@@ -101,17 +103,17 @@ void close_host_block() {
 
 void close_hub_block() {
   if (block_shown(hub_shown, hub_open))
-    print_nodes("                    ", hub_counts);
+    print_nodes(hub_indent, hub_counts);
   hub_counts = Counts{};
   hub_open = false;
 }
 
 void print_summary() {
-  print_line("", "Zone   = ", total_counts.zones);
-  print_line("", "Region = ", total_counts.regions);
-  print_line("", "Host   = ", total_counts.hosts);
-  print_line("", "Hub    = ", total_counts.hubs);
-  print_nodes("", total_counts);
+  print_line(summary_indent, "Zone   = ", total_counts.zones);
+  print_line(summary_indent, "Region = ", total_counts.regions);
+  print_line(summary_indent, "Host   = ", total_counts.hosts);
+  print_line(summary_indent, "Hub    = ", total_counts.hubs);
+  print_nodes(summary_indent, total_counts);
 }
 
 }  // namespace stats
