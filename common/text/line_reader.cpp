@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "common/vector/byte_scan.h"
-
 namespace nl {
 
 namespace {
@@ -118,32 +116,29 @@ bool LineReader::next_run(LineRun* run, const ByteSet& stops) {
 // read before it, so the take runs up to the end of the data; the block
 // moves only in the next call.
 std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
-  char* const begin = pos_;
   if (keep_line_end_ != KeepLineEnd::as_read || pos_ == end_)
     return {};
-  char* start = pos_;
-  auto offset = static_cast<std::size_t>(start - block_);
+  // The lines taken run from pos_ to `line`, the start of the next one.
+  char* line = pos_;
+  auto offset = static_cast<std::size_t>(line - block_);
   std::size_t word = offset / chunk_size;
   const std::size_t last_word = static_cast<std::size_t>(end_ - block_ - 1) / chunk_size;
   std::uint64_t bits = newlines_[word] & (~std::uint64_t{0} << (offset % chunk_size));
-  for (;;) {
-    if (start == end_ || stops.has(*start))
-      break;
-    while (bits == 0) {
-      if (++word > last_word || block_ + word * chunk_size - start >= piece_window)
-        goto done;
+  while (line != end_ && !stops.has(*line)) {
+    while (bits == 0 && ++word <= last_word && block_ + word * chunk_size - line < piece_window)
       bits = newlines_[word];
-    }
+    if (bits == 0)
+      break;
     char* lf = block_ + word * chunk_size + std::countr_zero(bits);
     // The marks run to the end of the last chunk, past the data.
-    if (lf >= end_ || lf - start >= piece_window || lf == start || lf[-1] != '\r')
+    if (lf >= end_ || lf - line >= piece_window || lf == line || lf[-1] != '\r')
       break;
     bits &= bits - 1;
-    start = lf + 1;
+    line = lf + 1;
   }
-done:
-  pos_ = start;
-  return std::string_view(begin, static_cast<std::size_t>(start - begin));
+  std::string_view taken(pos_, static_cast<std::size_t>(line - pos_));
+  pos_ = line;
+  return taken;
 }
 
 bool LineReader::next_whole(std::string_view* line) {
