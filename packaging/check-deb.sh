@@ -79,7 +79,9 @@ for tool in $tools; do
   [ -n "$built" ] || fail "$tool not found in the package's build tree"
 
   # A stripped, dynamically linked PIE, hardened: full RELRO (bind-now too),
-  # the stack protector, the checked forms of the C library's copies.
+  # the stack protector, the checked forms of the C library's copies
+  # (_FORTIFY_SOURCE; lintian, which does not count these, notes
+  # hardening-no-fortify-functions, as debian/rules explains).
   description=$(file -b "$packaged")
   case $description in
     *"pie executable"*"dynamically linked"*", stripped"*) ;;
@@ -89,7 +91,7 @@ for tool in $tools; do
   readelf -dW "$packaged" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$tool is not linked with bind-now"
   readelf -sW --dyn-syms "$packaged" >"$out/symbols"
   grep -q '__stack_chk_fail' "$out/symbols" || fail "$tool has no stack protector"
-  grep -Eq '__(mem|str)[a-z]*_chk' "$out/symbols" || fail "$tool is not built with _FORTIFY_SOURCE"
+  grep -Eq '__mem(cpy|move)_chk' "$out/symbols" || fail "$tool is not built with _FORTIFY_SOURCE"
 
   for which in built packaged; do
     eval program=\$$which
