@@ -8,6 +8,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/tool_texts.h"
 
+using testing_support::credit_line;
 using testing_support::crlf;
 using testing_support::read_file;
 using testing_support::run_program;
@@ -93,7 +94,7 @@ TEST(StatsStreams, SelfCheck) {
   // One byte of the banner's credit line: a program that skipped the check
   // would run and show the changed text.
   std::string changed = program;
-  auto credit = changed.find("Free tools for the FidoNet");
+  auto credit = changed.find(credit_line);
   ASSERT_NE(credit, std::string::npos);
   changed[credit] = 'G';
 

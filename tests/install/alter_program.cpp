@@ -1,11 +1,11 @@
 // Changes one byte of a program file in place, its lowest bit flipped: the
-// first byte of the first occurrence of TEXT (read-only data), the last byte
-// of the program's first executable range (code), or a byte of the checksum
-// in its stamp. The last byte, not one in the middle: on some machines the
+// first byte of the credit line every tool shows under its title (read-only
+// data), the last byte of the program's first executable range (code), or a
+// byte of the checksum in its stamp. The last byte, not one in the middle: on some machines the
 // middle of the range is the checksum code itself, which a changed byte
 // makes crash before it can refuse the program.
 //
-//   alter_program PROGRAM {--text TEXT | --code | --stamp}
+//   alter_program PROGRAM {--credit | --code | --stamp}
 
 #include <cstdio>
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "common/image/program_image.h"
 #include "common/image/stamp.h"
+#include "tests/support/tool_texts.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ int fail(const char* path, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool text = argc == 4 && std::strcmp(argv[2], "--text") == 0;
-  if (!text && !(argc == 3 && (std::strcmp(argv[2], "--code") == 0 ||
-                               std::strcmp(argv[2], "--stamp") == 0))) {
-    std::fprintf(stderr, "usage: alter_program PROGRAM {--text TEXT | --code | --stamp}\n");
+  if (!(argc == 3 && (std::strcmp(argv[2], "--credit") == 0 ||
+                      std::strcmp(argv[2], "--code") == 0 ||
+                      std::strcmp(argv[2], "--stamp") == 0))) {
+    std::fprintf(stderr, "usage: alter_program PROGRAM {--credit | --code | --stamp}\n");
     return 1;
   }
   const char* path = argv[1];
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::size_t at = std::string::npos;
-  if (text) {
-    at = bytes.find(argv[3]);
+  if (std::strcmp(argv[2], "--credit") == 0) {
+    at = bytes.find(testing_support::credit_line);
   } else if (std::strcmp(argv[2], "--stamp") == 0) {
     auto marker = bytes.find(std::string(reinterpret_cast<const char*>(nl::stamp_marker),
                                          nl::stamp_marker_size));

@@ -147,9 +147,9 @@ foreach(tool IN LISTS tools)
     endif()
   endforeach()
 
-  # The installed program still checks itself: one byte of its banner text,
-  # of its code or of its stamp changed, and it refuses.
-  foreach(alteration "--text;Free tools for the FidoNet" --code --stamp)
+  # The installed program still checks itself: one byte of its banner's
+  # credit line, of its code or of its stamp changed, and it refuses.
+  foreach(alteration --credit --code --stamp)
     file(REMOVE_RECURSE ${WORK_DIR}/altered)
     file(COPY ${installed} DESTINATION ${WORK_DIR}/altered)
     set(altered ${WORK_DIR}/altered/${tool}${EXE_SUFFIX})
