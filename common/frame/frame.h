@@ -13,7 +13,7 @@ class NodelistCrc;
 
 /// The texts of one tool, in the order the banner and usage text use them.
 struct ToolTexts {
-  const char* title_text;    // "KRUNE - Nodelist Cutting ver. " NL_VERSION
+  const char* title_text;  // "KRUNE - Nodelist Cutting ver. " NL_VERSION
   const char* credit_text;
   const char* usage_text;
   const char* hint_text;

@@ -28,9 +28,9 @@ int fail(const char* path, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!(argc == 3 && (std::strcmp(argv[2], "--credit") == 0 ||
-                      std::strcmp(argv[2], "--code") == 0 ||
-                      std::strcmp(argv[2], "--stamp") == 0))) {
+  if (!(argc == 3 &&
+        (std::strcmp(argv[2], "--credit") == 0 || std::strcmp(argv[2], "--code") == 0 ||
+         std::strcmp(argv[2], "--stamp") == 0))) {
     std::fprintf(stderr, "usage: alter_program PROGRAM {--credit | --code | --stamp}\n");
     return 1;
   }
