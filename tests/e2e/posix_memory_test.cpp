@@ -1,11 +1,14 @@
 // The tools under a limit on their address space, so that an allocation
 // fails inside the run: at every limit a run either gives its full result or
 // ends with the memory message and status 1, what it wrote before kept;
-// never by a signal.
+// never by a signal. And the directory search, when the host has no memory
+// for it, ends the same way.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/run_program.h"
@@ -135,6 +138,57 @@ TEST(PosixMemory, VarpoWithAVastSettingEndsWithTheMemoryMessage) {
   };
   for (const Case& c : cases)
     run_under_limits(c, RunOptions{});
+}
+
+// strace on PATH, or empty.
+std::string strace_program() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t start = 0, end; start < dirs.size(); start = end + 1) {
+    end = dirs.find(':', start);
+    if (end == std::string::npos)
+      end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/strace";
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
+}
+
+TEST(PosixMemory, DirectorySearchWithoutMemoryEndsWithTheMemoryMessage) {
+#ifdef NL_NO_STRACE_REASON
+  GTEST_SKIP() << NL_NO_STRACE_REASON;
+#endif
+  const std::string strace = strace_program();
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  TempDir dir;
+  write_file(dir.file("nodelist.358"), read_file(sample));
+  struct {
+    const char* program;
+    std::vector<std::string> args;
+    std::string err_before;
+  } cases[] = {
+      {VARPO_PATH, {}, testing_support::varpo::banner},
+      {KRUNE_PATH, {"+1:"}, testing_support::krune::banner + testing_support::krune::echo("+1: ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    // The opening of the nodelist directory, and it alone, fails for lack
+    // of memory.
+    RunOptions options;
+    options.env = {{"NL", dir.path()},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}};  // LeakSanitizer cannot run traced
+    options.args = {"-f", "-o", dir.file("trace"), "-P", dir.path() + "/", "-e", "trace=openat",
+                    "-e", "inject=openat:error=ENOMEM", "--", c.program};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+    RunResult run = run_program(strace, options);
+    ASSERT_NE(read_file(dir.file("trace")).find("(INJECTED)"), std::string::npos);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    // strace may write a note of its own first.
+    EXPECT_TRUE(run.err.ends_with(c.err_before + memory_message)) << run.err;
+  }
 }
 
 }  // namespace
