@@ -26,7 +26,8 @@ public:
   DirectorySearch& operator=(const DirectorySearch&) = delete;
 
   /// Starts the search and gives the first name; false when nothing matches
-  /// or the directory cannot be read.
+  /// or the directory cannot be read. Throws std::bad_alloc when the host has
+  /// no memory for the search.
   bool find_first(const char* pattern, std::string* name);
   /// The next name; false when the listing is exhausted.
   bool find_next(std::string* name);

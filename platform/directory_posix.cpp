@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,11 @@ std::string_view directory_of(std::string_view path, std::string_view* last) {
 
 DIR* open_directory(std::string_view directory) {
   std::string name(directory);
-  return ::opendir(name.c_str());
+  DIR* dir = ::opendir(name.c_str());
+  // The search's buffer could not be had: a failed allocation like any other.
+  if (!dir && errno == ENOMEM)
+    throw std::bad_alloc();
+  return dir;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/directory.h"
 
+#include <new>
 #include <windows.h>
 
 #include "platform/dos_name.h"
@@ -51,8 +52,13 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
   name_pattern_.assign(last_component(pattern));
   WIN32_FIND_DATAW entry;
   HANDLE handle = FindFirstFileW(wide_path(pattern).c_str(), &entry);
-  if (handle == INVALID_HANDLE_VALUE)
+  if (handle == INVALID_HANDLE_VALUE) {
+    // The search's memory could not be had: a failed allocation like any other.
+    DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)
+      throw std::bad_alloc();
     return false;
+  }
   handle_ = handle;
   if (listed(entry, name_pattern_, name))
     return true;

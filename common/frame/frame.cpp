@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "common/nodelist/nodelist_crc.h"
 #include "common/nodelist/nodelist_location.h"
@@ -43,6 +45,34 @@ const char* const help_common_text =
 
 [[noreturn]] void finish(int status) { platform::exit_process(status); }
 
+// Writes the three texts one after the other on standard error; status 1.
+[[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
+                             std::string_view tail = {}) {
+  err_write(text);
+  err_write(name);
+  err_write(tail);
+  finish(1);
+}
+
+std::terminate_handler default_terminate = nullptr;
+
+// A std::bad_alloc that nothing caught (one a library throws without asking
+// operator new) ends the run as a failed allocation does; any other
+// exception ends it as it would have.
+[[noreturn]] void terminate_run() {
+  if (std::current_exception()) {
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      memory_exit();
+    } catch (...) {
+    }
+  }
+  if (default_terminate)
+    default_terminate();
+  std::abort();
+}
+
 // Exactly the word, in small letters: --Help and --helpx are arguments of
 // the tool like any other.
 bool is_word(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
@@ -73,6 +103,10 @@ void flush_or_exit() {
 
 void start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   texts = &tool_texts;
+  // Whatever allocation fails from here on ends the run with the memory
+  // message: operator new calls the handler instead of throwing.
+  std::set_new_handler(memory_exit);
+  default_terminate = std::set_terminate(terminate_run);
   if (!own_program_intact())
     finish(self_check_failed_status);
   platform::prepare_standard_streams();
@@ -116,7 +150,10 @@ void usage_exit() {
   finish(1);
 }
 
-void memory_exit() { error_exit("\nnot enough memory!\n"); }
+void memory_exit() {
+  flush_or_exit();
+  error_exit("\nnot enough memory!\n");
+}
 
 void done_exit() {
   flush_or_exit();
@@ -146,13 +183,6 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc) {
     err_write(" ok\n");
   }
   done_exit();
-}
-
-void error_exit(std::string_view text, std::string_view name, std::string_view tail) {
-  err_write(text);
-  err_write(name);
-  err_write(tail);
-  finish(1);
 }
 
 void output_error_exit() { error_exit("\nerror writing standard output!\n"); }

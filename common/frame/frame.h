@@ -50,7 +50,9 @@ void start_tool(const ToolTexts& texts, int* argc, char** argv);
 
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
-/// "\nnot enough memory!\n"; status 1.
+/// Flushes standard output (a failure there is reported instead), then
+/// "\nnot enough memory!\n"; status 1. Allocates nothing: from start_tool on,
+/// any allocation that fails ends the run here.
 [[noreturn]] void memory_exit();
 /// Flushes standard output (a failure there is reported instead), writes the
 /// trailer; status 0.
@@ -60,9 +62,6 @@ void start_tool(const ToolTexts& texts, int* argc, char** argv);
 /// value in the first line. A match ends as done_exit does (its line left out
 /// with -Q); a mismatch or no value ends the run with status 1, no trailer.
 [[noreturn]] void verified_done_exit(std::string_view name, const NodelistCrc& crc);
-/// Writes the three texts one after the other on standard error; status 1.
-[[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
-                             std::string_view tail = {});
 /// A write to standard output failed: its message, no trailer; status 1.
 [[noreturn]] void output_error_exit();
 /// Reading `input_name` failed: standard output is flushed, so that every

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "common/vector/crc16_clmul.h"
 
 namespace nl {
 
@@ -94,114 +92,28 @@ CrlfSpan crc16_crlf_portable(std::uint16_t crc, const char* data, std::size_t si
   return {crc, size};
 }
 
-#if defined(__x86_64__)
-
 namespace {
 
-// x^k mod the polynomial: what a bit k places ahead of the end adds.
-constexpr std::uint64_t x_power(unsigned k) {
-  std::uint32_t r = 1;
-  for (unsigned i = 0; i < k; ++i) {
-    r <<= 1;
-    if (r & 0x10000)
-      r ^= polynomial;
-  }
-  return r;
-}
-
-#define NL_CLMUL __attribute__((target("pclmul,ssse3,sse4.1")))
-
-// The bytes of a 16-byte group in reverse, so that the first byte's first
-// bit becomes the highest of the register, as it is the highest power of x.
-NL_CLMUL inline __m128i load_group(const unsigned char* p) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
-}
-
-// `a` times x^(128 + 64) and x^128 (or whatever `k` holds for its two
-// halves), reduced far enough to fit 128 bits again; the same remainder.
-NL_CLMUL inline __m128i fold(__m128i a, __m128i k) {
-  return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
-}
-
-// Whether the 64 bytes at `p` hold an LF without a CR before it; p[-1] is
-// read too.
-NL_CLMUL inline bool lone_lf(const unsigned char* p) {
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  __m128i found = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i - 1));
-    found = _mm_or_si128(found,
-                         _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
-  }
-  return !_mm_testz_si128(found, found);
-}
-
-// Four lanes of 16 bytes, each folded 64 bytes ahead at a time, so that the
-// multiplies of one lane do not wait for another's. The lanes are joined at
-// the end of the span, and its last 16 bytes of remainder summed by table.
-NL_CLMUL CrlfSpan crc16_crlf_clmul(std::uint16_t crc, const char* data, std::size_t size,
-                                   bool after_cr) {
-  constexpr std::size_t step = 64;
-  const auto* begin = reinterpret_cast<const unsigned char*>(data);
-  if (size < 1 + 2 * step)
+// The carry-less multiplying way: the first byte by table, so that every
+// step folded has its byte before it, then the folded bytes, then the rest
+// by table from their remainder.
+CrlfSpan crc16_crlf_folded(std::uint16_t crc, const char* data, std::size_t size, bool after_cr) {
+  if (size < 1 + 2 * crc16_clmul::step)
     return crc16_crlf_portable(crc, data, size, after_cr);
-  // The first byte alone, so that every group has its byte before it.
-  if (begin[0] == '\n' && !after_cr)
+  if (data[0] == '\n' && !after_cr)
     return {crc, 0};
-  crc = crc16_byte(crc, begin[0]);
-  const unsigned char* p = begin + 1;
-  const unsigned char* end = begin + size;
-  if (lone_lf(p)) {
-    CrlfSpan rest = crc16_crlf_portable(crc, data + 1, size - 1, begin[0] == '\r');
-    return {rest.crc, rest.taken + 1};
-  }
-  const __m128i ahead_512 = _mm_set_epi64x(static_cast<long long>(x_power(512 + 64)),
-                                           static_cast<long long>(x_power(512)));
-  const __m128i ahead_128 = _mm_set_epi64x(static_cast<long long>(x_power(128 + 64)),
-                                           static_cast<long long>(x_power(128)));
-  // The value so far goes into the first 16 bits of the first group.
-  __m128i a0 = _mm_xor_si128(load_group(p), _mm_set_epi64x(static_cast<long long>(crc) << 48, 0));
-  __m128i a1 = load_group(p + 16);
-  __m128i a2 = load_group(p + 32);
-  __m128i a3 = load_group(p + 48);
-  p += step;
-  while (end - p >= static_cast<std::ptrdiff_t>(step) && !lone_lf(p)) {
-    a0 = _mm_xor_si128(fold(a0, ahead_512), load_group(p));
-    a1 = _mm_xor_si128(fold(a1, ahead_512), load_group(p + 16));
-    a2 = _mm_xor_si128(fold(a2, ahead_512), load_group(p + 32));
-    a3 = _mm_xor_si128(fold(a3, ahead_512), load_group(p + 48));
-    p += step;
-  }
-  a1 = _mm_xor_si128(a1, fold(a0, ahead_128));
-  a2 = _mm_xor_si128(a2, fold(a1, ahead_128));
-  a3 = _mm_xor_si128(a3, fold(a2, ahead_128));
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  alignas(16) char remainder[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(a3, reverse));
-  crc = crc16(0, remainder, sizeof remainder);
-  auto taken = static_cast<std::size_t>(p - begin);
-  CrlfSpan rest = crc16_crlf_portable(crc, data + taken, size - taken, p[-1] == '\r');
+  crc = crc16_byte(crc, static_cast<unsigned char>(data[0]));
+  char remainder[16];
+  std::size_t taken = 1 + crc16_clmul::fold(crc, data + 1, size - 1, remainder);
+  if (taken > 1)
+    crc = crc16(0, remainder, sizeof remainder);
+  CrlfSpan rest = crc16_crlf_portable(crc, data + taken, size - taken, data[taken - 1] == '\r');
   return {rest.crc, taken + rest.taken};
 }
 
 }  // namespace
 
-CrlfFunction crc16_crlf_fast() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3") &&
-      __builtin_cpu_supports("sse4.1"))
-    return crc16_crlf_clmul;
-  return nullptr;
-}
-
-#else
-
-CrlfFunction crc16_crlf_fast() { return nullptr; }
-
-#endif
+CrlfFunction crc16_crlf_fast() { return crc16_clmul::available() ? crc16_crlf_folded : nullptr; }
 
 CrlfSpan crc16_crlf(std::uint16_t crc, const char* data, std::size_t size, bool after_cr) {
   static const CrlfFunction chosen = [] {

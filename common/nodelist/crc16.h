@@ -34,8 +34,8 @@ CrlfSpan crc16_crlf_portable(std::uint16_t crc, const char* data, std::size_t si
 
 using CrlfFunction = CrlfSpan (*)(std::uint16_t, const char*, std::size_t, bool);
 
-/// The carry-less multiplying way, when the machine has the instructions;
-/// null when it has not.
+/// The carry-less multiplying way (common/vector/crc16_clmul), when the
+/// build has it and the machine the instructions; null otherwise.
 CrlfFunction crc16_crlf_fast();
 
 }  // namespace nl

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 
-// SSE2 is part of every x86-64 machine. NL_PORTABLE_SCAN forces the portable
+// SSE2 is part of every x86-64 machine. NL_PORTABLE_CODE forces the portable
 // code on one too, so that a whole test run can go through it.
-#if defined(__SSE2__) && !defined(NL_PORTABLE_SCAN)
+#if defined(__SSE2__) && !defined(NL_PORTABLE_CODE)
 #define NL_SCAN_SSE2 1
 #include <emmintrin.h>
 #endif

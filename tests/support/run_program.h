@@ -32,6 +32,9 @@ struct RunOptions {
   /// POSIX hosts: the program starts with SIGPIPE ignored, as a shell that
   /// was itself started so passes it on; else with its default action.
   bool sigpipe_ignored = false;
+  /// POSIX hosts: the program's address space is limited to this many KiB
+  /// (RLIMIT_AS), so that an allocation past it fails; 0 sets no limit.
+  long address_space_kib = 0;
   /// The working directory; the test's own when empty.
   std::string cwd;
   /// Environment changes: a value sets the variable, nullopt removes it. NL

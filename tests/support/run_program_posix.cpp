@@ -94,6 +94,17 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     for (auto& s : argv_strings)
       argv.push_back(s.data());
     argv.push_back(nullptr);
+    // Set last: the limit binds the program from its start, and nothing of
+    // this child after it.
+    if (options.address_space_kib > 0) {
+      struct rlimit limit {};
+      ::getrlimit(RLIMIT_AS, &limit);
+      rlim_t wanted = static_cast<rlim_t>(options.address_space_kib) * 1024;
+      if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max)
+        limit.rlim_cur = wanted;
+      if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(127);
+    }
     ::execv(argv[0], argv.data());
     std::_Exit(127);
   }

@@ -94,7 +94,7 @@ TEST(Crc16, FastAndPortableWaysAgreeWithTheReference) {
   if (nl::CrlfFunction fast = nl::crc16_crlf_fast())
     ways.emplace_back("carry-less multiply", fast);
   else
-    std::cout << "no fast way on this machine: the portable one alone\n";
+    std::cout << "no fast way in this build or on this machine: the portable one alone\n";
   std::mt19937 random(7);
   const std::string crlf_text = generated_text(random, 300000, false);
   const std::string mixed_text = generated_text(random, 300000, true);

@@ -1,0 +1,194 @@
+// The tools under a limit on their address space, so that an allocation
+// fails inside the run: at every limit a run either gives its full result or
+// ends with the memory message and status 1, what it wrote before kept;
+// never by a signal. And the directory search, when the host has no memory
+// for it, ends the same way.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/tool_texts.h"
+
+using testing_support::crlf;
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+namespace {
+
+const std::string sample = NL_SOURCE_DIR "/sample/nodelist.358";
+const std::string memory_message = crlf("\nnot enough memory!\n");
+
+// The reason the limit cannot apply to the programs of this build, or empty.
+std::string limit_unusable() {
+#ifdef NL_NO_MEMORY_LIMIT_REASON
+  return NL_NO_MEMORY_LIMIT_REASON;
+#else
+  return "";
+#endif
+}
+
+RunOptions limited(RunOptions options, long kib) {
+  options.address_space_kib = kib;
+  return options;
+}
+
+// The lowest limit, to 64 KiB, under which `program` starts and answers
+// --version: what the loader, the libraries and the frame's start take.
+// The tables count their limits from there, so that they stand inside the
+// run whether the programs are linked statically or not.
+long start_floor(const std::string& program) {
+  RunOptions version;
+  version.args = {"--version"};
+  auto starts = [&](long kib) { return run_program(program, limited(version, kib)).status == 0; };
+  long fails = 0, starts_at = 256 * 1024;
+  EXPECT_TRUE(starts(starts_at)) << program << " does not start under 256 MiB";
+  while (starts_at - fails > 64) {
+    long mid = (fails + starts_at) / 2;
+    (starts(mid) ? starts_at : fails) = mid;
+  }
+  return starts_at;
+}
+
+struct Case {
+  const char* program;
+  std::vector<std::string> args;
+  const char* why;
+};
+
+// Runs `c` under each limit above the start floor and holds every run to
+// the full result or the memory exit. The limits range from a few MiB past
+// the start, where the first large allocation fails, to well past what the
+// run needs at most; both ends must be seen.
+void run_under_limits(const Case& c, const RunOptions& base) {
+  SCOPED_TRACE(c.why);
+  RunOptions options = base;
+  options.args = c.args;
+  const RunResult full = run_program(c.program, options);
+  ASSERT_EQ(full.status, 0) << full.err;
+  const long floor = start_floor(c.program);
+  int memory_exits = 0, full_results = 0;
+  for (long mib : {1, 2, 4, 8, 12, 16, 20, 24, 32, 40, 48, 64, 96}) {
+    const long kib = floor + mib * 1024;
+    SCOPED_TRACE("limit " + std::to_string(kib) + " KiB, " + std::to_string(mib) +
+                 " MiB past the start");
+    RunResult run = run_program(c.program, limited(options, kib));
+    if (run.status == full.status && run.out == full.out && run.err == full.err) {
+      ++full_results;
+      continue;
+    }
+    ++memory_exits;
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_TRUE(run.err.ends_with(memory_message)) << run.err;
+    std::string before = run.err.substr(0, run.err.size() - memory_message.size());
+    EXPECT_TRUE(full.err.starts_with(before)) << before;
+    EXPECT_TRUE(full.out.starts_with(run.out)) << run.out.size() << " bytes written";
+  }
+  EXPECT_GT(memory_exits, 0) << "no limit made an allocation fail";
+  EXPECT_GT(full_results, 0) << "no limit let the run end";
+}
+
+TEST(PosixMemory, KruneWithAVastSelectorFileEndsWithTheMemoryMessage) {
+  if (std::string why = limit_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  TempDir dir;
+  write_file(dir.file("nodelist.358"), read_file(sample));
+  // About 10 MB of selectors, each held as a key, then echoed in one text,
+  // then entered in the table of the pass: three large allocations.
+  std::string selectors = "+2:\r\n";
+  for (int n = 1; n <= 10000; ++n)
+    selectors += "+" + std::to_string(n) + ":" + std::string(990, 'x') + "\r\n";
+  const std::string file = dir.file("selectors");
+  write_file(file, selectors);
+  RunOptions options;
+  options.env = {{"NL", dir.path()}};
+
+  const Case cases[] = {
+      {KRUNE_PATH, {"@" + file}, "KRUNE @selectors"},
+      {KRUNE_PATH, {"-Q", "@" + file}, "KRUNE -Q @selectors"},
+      // The thread of the sum wants a stack of its own too; without it the
+      // pass sums.
+      {KRUNE_PATH, {"-Q", "--verify", "@" + file}, "KRUNE -Q --verify @selectors"},
+  };
+  for (const Case& c : cases)
+    run_under_limits(c, options);
+}
+
+TEST(PosixMemory, VarpoWithAVastSettingEndsWithTheMemoryMessage) {
+  if (std::string why = limit_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  TempDir dir;
+  write_file(dir.file("nodelist.358"), read_file(sample));
+  // The setting is held whole: its second part, which no tool reads, runs
+  // to 8 MB.
+  const std::string config = dir.file("setting");
+  write_file(config, dir.path() + ";" + std::string(8'000'000, 'x') + ";\r\n");
+
+  const Case cases[] = {
+      {VARPO_PATH, {"-C" + config}, "VARPO -C<setting>"},
+      {VARPO_PATH, {"-C" + config, "--verify"}, "VARPO -C<setting> --verify"},
+  };
+  for (const Case& c : cases)
+    run_under_limits(c, RunOptions{});
+}
+
+// strace on PATH, or empty.
+std::string strace_program() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t start = 0, end; start < dirs.size(); start = end + 1) {
+    end = dirs.find(':', start);
+    if (end == std::string::npos)
+      end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/strace";
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
+}
+
+TEST(PosixMemory, DirectorySearchWithoutMemoryEndsWithTheMemoryMessage) {
+#ifdef NL_NO_STRACE_REASON
+  GTEST_SKIP() << NL_NO_STRACE_REASON;
+#endif
+  const std::string strace = strace_program();
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  TempDir dir;
+  write_file(dir.file("nodelist.358"), read_file(sample));
+  struct {
+    const char* program;
+    std::vector<std::string> args;
+    std::string err_before;
+  } cases[] = {
+      {VARPO_PATH, {}, testing_support::varpo::banner},
+      {KRUNE_PATH, {"+1:"}, testing_support::krune::banner + testing_support::krune::echo("+1: ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    // The opening of the nodelist directory, and it alone, fails for lack
+    // of memory.
+    RunOptions options;
+    options.env = {{"NL", dir.path()},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}};  // LeakSanitizer cannot run traced
+    options.args = {"-f", "-o", dir.file("trace"), "-P", dir.path() + "/", "-e", "trace=openat",
+                    "-e", "inject=openat:error=ENOMEM", "--", c.program};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+    RunResult run = run_program(strace, options);
+    ASSERT_NE(read_file(dir.file("trace")).find("(INJECTED)"), std::string::npos);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    // strace may write a note of its own first.
+    EXPECT_TRUE(run.err.ends_with(c.err_before + memory_message)) << run.err;
+  }
+}
+
+}  // namespace
