@@ -135,6 +135,7 @@ void CutPass::write_saved_lines(char first) {
 }
 
 void CutPass::cut_nodelist(nl::LineReader& reader) {
+  const bool several_selectors = several_selectors_;
   nl::LineRun run;
   while (reader.next_run(&run, looked_at)) {
     std::string_view line = run.first;
@@ -143,7 +144,7 @@ void CutPass::cut_nodelist(nl::LineReader& reader) {
       bool was_selected = is_selected();
       apply_header(line);
       // With a single selector nothing is selected after its area ends.
-      if (!several_selectors_ && was_selected && !is_selected())
+      if (!several_selectors && was_selected && !is_selected())
         break;
     }
     if (!is_selected())

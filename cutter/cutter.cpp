@@ -69,7 +69,9 @@ void cutter_main(int argc, char** argv) {
   if (located != nl::LocationResult::done)
     nl::location_exit(located);
 
-  CutPass pass(arguments.selectors);
+  // In static storage, as the reader: at a fixed address the pass's state
+  // takes no register from the reader's loop.
+  static CutPass pass(arguments.selectors);
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);
   static nl::BackgroundSum sum;
   if (nl::verify)
