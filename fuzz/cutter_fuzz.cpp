@@ -78,11 +78,15 @@ std::string cut(std::vector<std::string> arguments, const std::string& nodelist,
   const cutter::ArgumentsRead read =
       cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
   FUZZ_CHECK(read.result != cutter::ArgumentsResult::bad_argument);
+  // The echo shows each selector as read, with its sign and a blank.
+  std::string echo;
   for (std::size_t i = 0; i < read.selectors.size(); ++i) {
     cutter::Selector selector = read.selectors[i];
     selectors->push_back(
         {selector.sign == cutter::Sign::plus ? '+' : '-', std::string(selector.key)});
+    echo.append(1, selectors->back().sign).append(selector.key).append(" ");
   }
+  FUZZ_CHECK(read.selectors.echo_text() == echo);
   cutter::CutPass pass(read.selectors);
   nl::LineReader& reader = fuzz::memory_reader(nodelist, chunk, nl::KeepLineEnd::as_read);
   pass.cut_nodelist(reader);
