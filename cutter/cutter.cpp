@@ -55,23 +55,28 @@ void cutter_main(int argc, char** argv) {
   case ArgumentsResult::no_memory: nl::memory_exit();
   case ArgumentsResult::selector_file_failed: nl::input_error_exit(arguments.selector_file);
   }
+  nl::quiet = arguments.quiet;
+  if (arguments.config_path &&
+      nl::set_config_path(arguments.config_path) != nl::LocationResult::done)
+    nl::memory_exit();
   nl::LocationResult located = nl::load_nl_setting(nl::BaseNamePart::ignored);
   if (located != nl::LocationResult::done)
     nl::location_exit(located);
-  if (!nl::quiet)
-    echo_selectors();
+  nl::echo_selectors(arguments.selectors.echo_text());
   located = nl::find_newest_nodelist();
   if (located == nl::LocationResult::done)
     located = nl::open_nodelist();
   if (located != nl::LocationResult::done)
     nl::location_exit(located);
 
-  prepare_selectors();
+  // In static storage, as the reader: at a fixed address the pass's state
+  // takes no register from the reader's loop.
+  static CutPass pass(arguments.selectors);
   static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);
   static nl::BackgroundSum sum;
   if (nl::verify)
     sum.start(nl::nodelist_file, &reader);
-  cut_nodelist(reader);
+  pass.cut_nodelist(reader);
   // The early stop ends the writing; the sum needs every byte, which the pass
   // must read itself when the sum is in it.
   if (nl::verify && sum.in_pass())

@@ -4,22 +4,37 @@
 
 #include "common/frame/frame.h"
 #include "common/text/line_reader.h"
-#include "common/nodelist/nodelist_location.h"
-#include "common/text/text_output.h"
 #include "platform/stream.h"
 
 namespace cutter {
 
-std::vector<Selector> selectors;
+void SelectorList::add(Sign sign, std::string_view key) {
+  const std::size_t start = text_.size();
+  starts_.push_back(start);
+  try {
+    text_ += sign == Sign::plus ? '+' : '-';
+    text_ += key;
+    text_ += ' ';
+  } catch (const std::bad_alloc&) {
+    // The list stays as it was.
+    starts_.pop_back();
+    text_.resize(start);
+    throw;
+  }
+}
+
+Selector SelectorList::operator[](std::size_t i) const {
+  // A key runs from behind its sign to the blank before the next sign.
+  std::size_t start = starts_[i] + 1;
+  std::size_t end = (i + 1 < starts_.size() ? starts_[i + 1] : text_.size()) - 1;
+  return {text_[starts_[i]] == '+' ? Sign::plus : Sign::minus,
+          std::string_view(text_).substr(start, end - start)};
+}
 
 namespace {
 
 bool is_option(const char* argument, char letter) {
   return argument[0] == '-' && nl::option_letter(argument) == letter;
-}
-
-void add_selector(Sign sign, std::string_view key) {
-  selectors.push_back({sign, std::string(key)});
 }
 
 // What reading one selector file came to.
@@ -28,7 +43,7 @@ enum class SelectorFileResult { read, read_failed };
 // Lines that begin with "+" or "-" are selectors, the line end not part of
 // the key; every other line is passed over. A file that does not open gives
 // nothing.
-SelectorFileResult read_selector_file(const char* name) {
+SelectorFileResult read_selector_file(const char* name, SelectorList* selectors) {
   platform::File file;
   if (!platform::open_for_reading(name, &file))
     return SelectorFileResult::read;
@@ -42,7 +57,7 @@ SelectorFileResult read_selector_file(const char* name) {
       std::string_view key = line.substr(1);
       if (!key.empty() && key.back() == '\n')
         key.remove_suffix(1);
-      add_selector(line[0] == '+' ? Sign::plus : Sign::minus, key);
+      selectors->add(line[0] == '+' ? Sign::plus : Sign::minus, key);
     }
     failed = reader.failed();
   }
@@ -50,50 +65,41 @@ SelectorFileResult read_selector_file(const char* name) {
   return failed ? SelectorFileResult::read_failed : SelectorFileResult::read;
 }
 
-ArgumentsRead take_arguments(int argc, char** argv) {
+ArgumentsResult take_arguments(int argc, char** argv, ArgumentsRead* read) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (is_option(argument, 'q')) {
-      nl::quiet = 1;
+      read->quiet = 1;
     } else if (is_option(argument, 'c')) {
-      if (nl::set_config_path(argument + 2) != nl::LocationResult::done)
-        return {ArgumentsResult::no_memory};
+      read->config_path = argument + 2;
     } else if (argument[0] == '@') {
-      if (read_selector_file(argument + 1) == SelectorFileResult::read_failed)
-        return {ArgumentsResult::selector_file_failed, argument + 1};
+      if (read_selector_file(argument + 1, &read->selectors) == SelectorFileResult::read_failed) {
+        read->selector_file = argument + 1;
+        return ArgumentsResult::selector_file_failed;
+      }
     } else if (argument[0] == '-') {
-      add_selector(Sign::minus, argument + 1);
+      read->selectors.add(Sign::minus, argument + 1);
     } else if (argument[0] == '+') {
-      add_selector(Sign::plus, argument + 1);
+      read->selectors.add(Sign::plus, argument + 1);
     } else if (argument[0] >= '0' && argument[0] <= '9') {
-      add_selector(Sign::plus, argument);
+      read->selectors.add(Sign::plus, argument);
     } else {
-      return {ArgumentsResult::bad_argument};
+      return ArgumentsResult::bad_argument;
     }
   }
-  return {};
+  return ArgumentsResult::taken;
 }
 
 }  // namespace
 
 ArgumentsRead read_arguments(int argc, char** argv) {
+  ArgumentsRead read;
   try {
-    return take_arguments(argc, argv);
+    read.result = take_arguments(argc, argv, &read);
   } catch (const std::bad_alloc&) {
-    return {ArgumentsResult::no_memory};
+    read.result = ArgumentsResult::no_memory;
   }
-}
-
-void echo_selectors() {
-  nl::err_write("\nLooking for ");
-  std::string echo;
-  for (const Selector& selector : selectors) {
-    echo += selector.sign == Sign::plus ? '+' : '-';
-    echo += selector.key;
-    echo += ' ';
-  }
-  nl::err_write(echo);
-  nl::err_write("...\n");
+  return read;
 }
 
 }  // namespace cutter

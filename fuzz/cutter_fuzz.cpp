@@ -15,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/frame/frame.h"
 #include "common/text/line_reader.h"
-#include "common/nodelist/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
 #include "fuzz/fuzz_input.h"
@@ -68,23 +66,30 @@ bool is_argument(const std::string& argument) {
   return first == '-' || first == '+' || first == '@' || (first >= '0' && first <= '9');
 }
 
-// What a run of the program writes: the argument loop, then the cut.
+// What a run of the program writes: the argument loop, then the cut, each
+// building its state afresh. `selectors` is the list the loop read.
 std::string cut(std::vector<std::string> arguments, const std::string& nodelist,
-                unsigned char chunk) {
+                unsigned char chunk, std::vector<fuzz::CutSelector>* selectors) {
   std::vector<char*> argv;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  cutter::selectors.clear();
-  cutter::reset_cut();
-  nl::quiet = 0;
-  nl::config_path.clear();
-  FUZZ_CHECK(cutter::read_arguments(static_cast<int>(arguments.size()), argv.data()).result !=
-             cutter::ArgumentsResult::bad_argument);
-  cutter::prepare_selectors();
+  const cutter::ArgumentsRead read =
+      cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
+  FUZZ_CHECK(read.result != cutter::ArgumentsResult::bad_argument);
+  // The echo shows each selector as read, with its sign and a blank.
+  std::string echo;
+  for (std::size_t i = 0; i < read.selectors.size(); ++i) {
+    cutter::Selector selector = read.selectors[i];
+    selectors->push_back(
+        {selector.sign == cutter::Sign::plus ? '+' : '-', std::string(selector.key)});
+    echo.append(1, selectors->back().sign).append(selector.key).append(" ");
+  }
+  FUZZ_CHECK(read.selectors.echo_text() == echo);
+  cutter::CutPass pass(read.selectors);
   nl::LineReader& reader = fuzz::memory_reader(nodelist, chunk, nl::KeepLineEnd::as_read);
-  cutter::cut_nodelist(reader);
+  pass.cut_nodelist(reader);
   FUZZ_CHECK(!reader.failed());
   return fuzz::take_standard_output();
 }
@@ -120,12 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       arguments.push_back(argument);
     from = nul + 1;
   }
-  std::string out = cut(arguments, nodelist, input.control[1]);
   std::vector<fuzz::CutSelector> model_selectors;
-  for (const cutter::Selector& selector : cutter::selectors)
-    model_selectors.push_back({selector.sign == cutter::Sign::plus ? '+' : '-', selector.key});
+  std::string out = cut(arguments, nodelist, input.control[1], &model_selectors);
   FUZZ_CHECK(out == fuzz::cut(model_selectors, nodelist));
-  if (cutter::selectors.empty())
+  if (model_selectors.empty())
     FUZZ_CHECK(out.empty());
   FUZZ_CHECK(is_cut_of(out, fuzz::line_pieces(nodelist)));
   return 0;

@@ -141,6 +141,14 @@ void start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   }
 }
 
+void echo_selectors(std::string_view selectors) {
+  if (quiet)
+    return;
+  err_write("\nLooking for ");
+  err_write(selectors);
+  err_write("...\n");
+}
+
 void usage_exit() {
   err_write("\n");
   err_write(texts->usage_text);

@@ -48,6 +48,10 @@ inline char option_letter(const char* argument) {
 /// status 0; --verify sets `verify`.
 void start_tool(const ToolTexts& texts, int* argc, char** argv);
 
+/// KRUNE's echo of what it looks for, left out with -Q: "\nLooking for ",
+/// then `selectors` (each with its sign and a blank behind it), then "...\n".
+void echo_selectors(std::string_view selectors);
+
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
 /// Flushes standard output (a failure there is reported instead), then

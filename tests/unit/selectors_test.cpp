@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/frame/frame.h"
-#include "common/nodelist/nodelist_location.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -17,10 +15,13 @@ namespace {
 using cutter::ArgumentsResult;
 
 // The selector list, each entry as its sign and key.
-std::vector<std::string> listed() {
+std::vector<std::string> listed(const cutter::SelectorList& selectors) {
   std::vector<std::string> keys;
-  for (const cutter::Selector& selector : cutter::selectors)
-    keys.push_back(std::string(1, selector.sign == cutter::Sign::plus ? '+' : '-').append(selector.key));
+  for (std::size_t i = 0; i < selectors.size(); ++i) {
+    cutter::Selector selector = selectors[i];
+    keys.push_back(
+        std::string(1, selector.sign == cutter::Sign::plus ? '+' : '-').append(selector.key));
+  }
   return keys;
 }
 
@@ -41,9 +42,6 @@ cutter::ArgumentsRead read(const std::vector<std::string>& given) {
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
-  cutter::selectors.clear();
-  nl::quiet = 0;
-  nl::config_path.clear();
   return cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
 }
 
@@ -61,6 +59,10 @@ TEST(ReadArguments, ReadsUpToTheFirstArgumentThatFails) {
        ArgumentsResult::taken,
        {"+1:", "+2:20", "-2:333", "+3:"},
        "a selector file spliced in where it stands"},
+      {{"+", "-2: 3", "+1:", "-"},
+       ArgumentsResult::taken,
+       {"+", "-2: 3", "+1:", "-"},
+       "keys empty or holding a blank are kept whole"},
       {{"+1:", at(dir.file("missing.sel")), "-1:10"},
        ArgumentsResult::taken,
        {"+1:", "-1:10"},
@@ -73,8 +75,9 @@ TEST(ReadArguments, ReadsUpToTheFirstArgumentThatFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(read(c.arguments).result, c.result);
-    EXPECT_EQ(listed(), c.selectors);
+    const cutter::ArgumentsRead read_back = read(c.arguments);
+    EXPECT_EQ(read_back.result, c.result);
+    EXPECT_EQ(listed(read_back.selectors), c.selectors);
   }
 }
 
@@ -89,7 +92,39 @@ TEST(ReadArguments, SelectorFileThatCannotBeRead) {
   cutter::ArgumentsRead read_back = read({"+1:", at(unreadable), "+2:"});
   EXPECT_EQ(read_back.result, ArgumentsResult::selector_file_failed);
   EXPECT_EQ(std::string(read_back.selector_file), unreadable);
-  EXPECT_EQ(listed(), std::vector<std::string>{"+1:"});
+  EXPECT_EQ(listed(read_back.selectors), std::vector<std::string>{"+1:"});
+}
+
+// The options land in the value, the last -C counting; the echo text is each
+// selector with its sign and a blank, as given.
+TEST(ReadArguments, OptionsAndEchoText) {
+  const struct {
+    std::vector<std::string> arguments;
+    short quiet;
+    const char* config_path;  // null: no -C
+    const char* echo_text;
+    const char* why;
+  } cases[] = {
+      {{"+2:", "-2:20"}, 0, nullptr, "+2: -2:20 ", "no options"},
+      {{"-quiet", "-c/etc/a.cfg", "2:", "-C/etc/b.cfg"},
+       1,
+       "/etc/b.cfg",
+       "+2: ",
+       "either case; the last -C counts"},
+      {{"-C", "-Qx"}, 1, "", "", "a bare -C gives an empty path, no selector"},
+      {{"+", "-2: 3", "-"}, 0, nullptr, "+ -2: 3 - ", "empty keys and a blank in a key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const cutter::ArgumentsRead read_back = read(c.arguments);
+    ASSERT_EQ(read_back.result, ArgumentsResult::taken);
+    EXPECT_EQ(read_back.quiet, c.quiet);
+    if (c.config_path == nullptr)
+      EXPECT_EQ(read_back.config_path, nullptr);
+    else
+      EXPECT_STREQ(read_back.config_path, c.config_path);
+    EXPECT_EQ(read_back.selectors.echo_text(), c.echo_text);
+  }
 }
 
 }  // namespace
