@@ -4,7 +4,6 @@
 
 #include "common/frame/frame.h"
 #include "common/text/line_reader.h"
-#include "common/nodelist/nodelist_location.h"
 #include "common/text/text_output.h"
 #include "platform/stream.h"
 
@@ -51,13 +50,13 @@ SelectorFileResult read_selector_file(const char* name) {
 }
 
 ArgumentsRead take_arguments(int argc, char** argv) {
+  ArgumentsRead read;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (is_option(argument, 'q')) {
       nl::quiet = 1;
     } else if (is_option(argument, 'c')) {
-      if (nl::set_config_path(argument + 2) != nl::LocationResult::done)
-        return {ArgumentsResult::no_memory};
+      read.config_path = argument + 2;
     } else if (argument[0] == '@') {
       if (read_selector_file(argument + 1) == SelectorFileResult::read_failed)
         return {ArgumentsResult::selector_file_failed, argument + 1};
@@ -71,7 +70,7 @@ ArgumentsRead take_arguments(int argc, char** argv) {
       return {ArgumentsResult::bad_argument};
     }
   }
-  return {};
+  return read;
 }
 
 }  // namespace

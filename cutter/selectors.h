@@ -25,7 +25,7 @@ extern std::vector<Selector> selectors;
 enum class ArgumentsResult {
   taken,
   bad_argument,          // the usage text answers it
-  no_memory,             // a selector or the -C path could not be held
+  no_memory,             // a selector could not be held
   selector_file_failed,  // a selector file opened but could not be read
 };
 
@@ -33,10 +33,13 @@ struct ArgumentsRead {
   ArgumentsResult result = ArgumentsResult::taken;
   /// The selector file that failed, as named after its "@".
   const char* selector_file = nullptr;
+  /// The path after the last -C, in its argument; null when none was given.
+  const char* config_path = nullptr;
 };
 
 /// Takes the arguments after the program name: -Q, -C<path>, @<file>, -key,
-/// +key and a bare key that begins with a digit.
+/// +key and a bare key that begins with a digit. The result points into
+/// `argv`.
 [[nodiscard]] ArgumentsRead read_arguments(int argc, char** argv);
 
 /// "\nLooking for +2: -2:20 ...\n" on standard error.

@@ -17,7 +17,6 @@
 
 #include "common/frame/frame.h"
 #include "common/text/line_reader.h"
-#include "common/nodelist/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
 #include "fuzz/fuzz_input.h"
@@ -79,7 +78,6 @@ std::string cut(std::vector<std::string> arguments, const std::string& nodelist,
   cutter::selectors.clear();
   cutter::reset_cut();
   nl::quiet = 0;
-  nl::config_path.clear();
   FUZZ_CHECK(cutter::read_arguments(static_cast<int>(arguments.size()), argv.data()).result !=
              cutter::ArgumentsResult::bad_argument);
   cutter::prepare_selectors();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/frame/frame.h"
-#include "common/nodelist/nodelist_location.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -43,7 +42,6 @@ cutter::ArgumentsRead read(const std::vector<std::string>& given) {
   argv.push_back(nullptr);
   cutter::selectors.clear();
   nl::quiet = 0;
-  nl::config_path.clear();
   return cutter::read_arguments(static_cast<int>(arguments.size()), argv.data());
 }
 
@@ -76,6 +74,16 @@ TEST(ReadArguments, ReadsUpToTheFirstArgumentThatFails) {
     EXPECT_EQ(read(c.arguments).result, c.result);
     EXPECT_EQ(listed(), c.selectors);
   }
+}
+
+// -C points at the path in its own argument; of two, the last counts.
+TEST(ReadArguments, ConfigPathOfTheLastC) {
+  EXPECT_EQ(read({"+1:"}).config_path, nullptr);
+  cutter::ArgumentsRead read_back = read({"-Cfirst.cfg", "+1:", "-csecond.cfg"});
+  EXPECT_EQ(read_back.result, ArgumentsResult::taken);
+  ASSERT_NE(read_back.config_path, nullptr);
+  EXPECT_EQ(std::string(read_back.config_path), "second.cfg");
+  EXPECT_EQ(listed(), std::vector<std::string>{"+1:"});
 }
 
 // A selector file that opens but cannot be read ends the reading, and the
