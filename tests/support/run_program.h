@@ -32,7 +32,8 @@ struct RunOptions {
   /// POSIX hosts: the program starts with SIGPIPE ignored, as a shell that
   /// was itself started so passes it on; else with its default action.
   bool sigpipe_ignored = false;
-  /// The working directory; the test's own when empty.
+  /// The working directory (on POSIX hosts of any length); the test's own
+  /// when empty.
   std::string cwd;
   /// Environment changes: a value sets the variable, nullopt removes it. NL
   /// is removed unless set here, so the host's setting never leaks in.
