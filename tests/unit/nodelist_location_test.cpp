@@ -176,9 +176,13 @@ TEST(NewestNodelist, NothingThatReadsAsANumberIsNotFound) {
 // A base name that holds a separator names files of another directory: no
 // entry of the nodelist directory matches it, and none is looked at.
 TEST(NewestNodelist, BaseNameWithASeparatorFindsNothing) {
-  const std::string base = std::string("s") + platform::separator() + "n";
-  NodelistLocation location = located_by("/srv/nl;nd;" + base);
-  FakeListing listing({"n.365", "s" + std::string(1, platform::separator()) + "n.365"});
+  std::string base = "s";
+  base += platform::separator();
+  base += 'n';
+  std::string setting = "/srv/nl;nd;";
+  setting += base;
+  NodelistLocation location = located_by(setting);
+  FakeListing listing({"n.365", base + ".365"});
   EXPECT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::used, listing),
             LocationFailure::not_found);
   EXPECT_EQ(listing.pattern(), "") << "nothing listed";
