@@ -56,37 +56,36 @@ void cutter_main(int argc, char** argv) {
   case ArgumentsResult::selector_file_failed: nl::input_error_exit(arguments.selector_file);
   }
   nl::quiet = arguments.quiet;
-  if (arguments.config_path &&
-      nl::set_config_path(arguments.config_path) != nl::LocationResult::done)
-    nl::memory_exit();
-  nl::LocationResult located = nl::load_nl_setting(nl::BaseNamePart::ignored);
-  if (located != nl::LocationResult::done)
-    nl::location_exit(located);
+  nl::NodelistLocation location;
+  location.config_path = arguments.config_path;
+  nl::LocationResult failed = nl::load_nl_setting(&location);
+  if (failed)
+    nl::location_exit(*failed, location);
   nl::echo_selectors(arguments.selectors.echo_text());
-  located = nl::find_newest_nodelist();
-  if (located == nl::LocationResult::done)
-    located = nl::open_nodelist();
-  if (located != nl::LocationResult::done)
-    nl::location_exit(located);
+  failed = nl::find_newest_nodelist(&location, nl::BaseNamePart::ignored);
+  if (!failed)
+    failed = nl::open_nodelist(&location);
+  if (failed)
+    nl::location_exit(*failed, location);
 
   // In static storage, as the reader: at a fixed address the pass's state
   // takes no register from the reader's loop.
   static CutPass pass(arguments.selectors);
-  static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);
+  static nl::LineReader reader(location.nodelist_file, nl::KeepLineEnd::as_read);
   static nl::BackgroundSum sum;
   if (nl::verify)
-    sum.start(nl::nodelist_file, &reader);
+    sum.start(location.nodelist_file, &reader);
   pass.cut_nodelist(reader);
   // The early stop ends the writing; the sum needs every byte, which the pass
   // must read itself when the sum is in it.
   if (nl::verify && sum.in_pass())
     reader.skip_rest();
   if (reader.failed())
-    nl::input_error_exit(nl::nodelist_name);
+    nl::input_error_exit(location.nodelist_name);
   if (nl::verify) {
     if (!sum.wait())
-      nl::input_error_exit(nl::nodelist_name);
-    nl::verified_done_exit(nl::nodelist_name, sum.crc());
+      nl::input_error_exit(location.nodelist_name);
+    nl::verified_done_exit(location.nodelist_name, sum.crc());
   }
   nl::done_exit();
 }

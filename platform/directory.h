@@ -40,8 +40,9 @@ private:
 };
 
 /// Opens `path`, a name the search listed, when it still names a regular
-/// file. Whatever else stands there (a FIFO, a device, a directory) is not
-/// opened, and the open never waits for it.
+/// file, as any reader opens it: one that another program holds a lease on
+/// is waited for. Whatever else stands there (a FIFO, a device, a
+/// directory) is not opened, and the open never waits for it.
 bool open_listed_file(const char* path, File* file);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/directory.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -32,6 +34,39 @@ DIR* open_directory(std::string_view directory) {
   if (!dir && errno == ENOMEM)
     throw std::bad_alloc();
   return dir;
+}
+
+int open_retrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens `path` when it names a regular file. Without O_NONBLOCK a FIFO put
+// in the file's place would hold the open until a writer came; opened so,
+// it is refused like any other entry that is no regular file. A regular
+// file that another program holds a lease on refuses such an open, but the
+// holder has been told to let go, and the kernel takes the lease back after
+// a while if it does not: the open is tried again until it is let through.
+bool open_without_blocking(const char* path, File* file) {
+  int fd;
+  while ((fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) < 0) {
+    if (errno != EWOULDBLOCK)
+      return false;
+    const timespec pause = {0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  struct stat info;
+  int flags = -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (flags = ::fcntl(fd, F_GETFL)) < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  file->handle = fd;
+  return true;
 }
 
 }  // namespace
@@ -80,24 +115,30 @@ bool DirectorySearch::find_next(std::string* name) {
 }
 
 bool open_listed_file(const char* path, File* file) {
-  // Without O_NONBLOCK a FIFO put in the file's place would hold the open
-  // until a writer came; opened so, it is refused below like any other
-  // entry that is no regular file.
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0)
+#ifdef O_PATH
+  // O_PATH finds what the name stands for without opening it, so no FIFO,
+  // device or lease is touched; only a regular file is then opened for
+  // reading, through /proc as that very file, as any reader opens it: an
+  // open that another program's lease holds up waits until it lets go.
+  int found = open_retrying(path, O_PATH | O_CLOEXEC);
+  if (found < 0)
     return false;
   struct stat info;
-  int flags = -1;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (flags = ::fcntl(fd, F_GETFL)) < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
+  if (::fstat(found, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(found);
     return false;
   }
-  file->handle = fd;
-  return true;
+  char reopen[40];
+  std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", found);
+  int fd = open_retrying(reopen, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  ::close(found);
+  if (fd >= 0) {
+    file->handle = fd;
+    return true;
+  }
+  // No /proc: the way every POSIX host has.
+#endif
+  return open_without_blocking(path, file);
 }
 
 }  // namespace platform

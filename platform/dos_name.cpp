@@ -43,4 +43,14 @@ bool matches_dos_pattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+bool begins_any_case(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size())
+    return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (fold(name[i]) != fold(prefix[i]))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -13,4 +13,8 @@ bool is_dos_name(std::string_view name);
 /// case; "*" stands for any run of characters, "?" for any one.
 bool matches_dos_pattern(std::string_view pattern, std::string_view name);
 
+/// Whether `name` begins with `prefix`, letters compared without regard to
+/// case and every other character, "*" and "?" included, as it is.
+bool begins_any_case(std::string_view name, std::string_view prefix);
+
 }  // namespace platform

@@ -21,20 +21,4 @@ bool environment_variable(const char* name, std::string* value) {
   }
 }
 
-// The current directory of the current drive as the host writes it:
-// C:\FIDO\NL, or C:\ at the root of the drive.
-bool current_directory(std::string* path) {
-  path->resize(MAX_PATH);
-  for (;;) {
-    DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(path->size()), path->data());
-    if (n == 0)
-      return false;
-    if (n < path->size()) {
-      path->resize(n);
-      return true;
-    }
-    path->resize(n);
-  }
-}
-
 }  // namespace platform

@@ -41,17 +41,15 @@ const nl::ToolTexts texts = {
 };
 
 // What the one argument came to.
-enum class ArgumentResult { taken, bad_argument, no_memory };
+enum class ArgumentResult { taken, bad_argument };
 
-ArgumentResult take_argument(const char* argument) {
+// -Q sets quiet; -C<path> points `config_path` at the path in the argument.
+ArgumentResult take_argument(const char* argument, const char** config_path) {
   if (argument[0] != '-')
     return ArgumentResult::bad_argument;
   switch (nl::option_letter(argument)) {
   case 'q': nl::quiet = 1; return ArgumentResult::taken;
-  case 'c':
-    return nl::set_config_path(argument + 2) == nl::LocationResult::done
-               ? ArgumentResult::taken
-               : ArgumentResult::no_memory;
+  case 'c': *config_path = argument + 2; return ArgumentResult::taken;
   default: return ArgumentResult::bad_argument;
   }
 }
@@ -103,33 +101,29 @@ void reducer_main(int argc, char** argv) {
   nl::start_tool(texts, &argc, argv);
   if (argc > 2)
     nl::usage_exit();
-  if (argc == 2) {
-    switch (take_argument(argv[1])) {
-    case ArgumentResult::taken: break;
-    case ArgumentResult::bad_argument: nl::usage_exit();
-    case ArgumentResult::no_memory: nl::memory_exit();
-    }
-  }
+  nl::NodelistLocation location;
+  if (argc == 2 && take_argument(argv[1], &location.config_path) != ArgumentResult::taken)
+    nl::usage_exit();
 
-  nl::LocationResult located = nl::load_nl_setting(nl::BaseNamePart::used);
-  if (located == nl::LocationResult::done)
-    located = nl::find_newest_nodelist();
-  if (located == nl::LocationResult::done)
-    located = nl::open_nodelist();
-  if (located != nl::LocationResult::done)
-    nl::location_exit(located);
+  nl::LocationResult failed = nl::load_nl_setting(&location);
+  if (!failed)
+    failed = nl::find_newest_nodelist(&location, nl::BaseNamePart::used);
+  if (!failed)
+    failed = nl::open_nodelist(&location);
+  if (failed)
+    nl::location_exit(*failed, location);
 
-  static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
+  static nl::LineReader reader(location.nodelist_file, nl::KeepLineEnd::yes);
   static nl::BackgroundSum sum;
   if (nl::verify)
-    sum.start(nl::nodelist_file, &reader);
+    sum.start(location.nodelist_file, &reader);
   reduce_nodelist(reader);
   if (reader.failed())
-    nl::input_error_exit(nl::nodelist_name);
+    nl::input_error_exit(location.nodelist_name);
   if (nl::verify) {
     if (!sum.wait())
-      nl::input_error_exit(nl::nodelist_name);
-    nl::verified_done_exit(nl::nodelist_name, sum.crc());
+      nl::input_error_exit(location.nodelist_name);
+    nl::verified_done_exit(location.nodelist_name, sum.crc());
   }
   nl::done_exit();
 }

@@ -200,16 +200,16 @@ void input_error_exit(std::string_view input_name) {
   error_exit("\nerror reading ", input_name, "!\n");
 }
 
-void location_exit(LocationResult result) {
-  switch (result) {
-  case LocationResult::no_memory: memory_exit();
-  case LocationResult::not_found: error_exit("\nNodelist not found!\n");
+void location_exit(LocationFailure failure, const NodelistLocation& location) {
+  switch (failure) {
+  case LocationFailure::no_memory: memory_exit();
+  // The path as given after -C.
+  case LocationFailure::config_unreadable: input_error_exit(location.config_path);
   // The name as built: the base as the setting wrote it, without directory.
-  case LocationResult::not_opened: error_exit(nodelist_name, " not found!\n");
-  case LocationResult::done: break;
+  case LocationFailure::not_opened: error_exit(location.nodelist_name, " not found!\n");
+  case LocationFailure::not_found: break;
   }
-  // Only a step that failed ends the run here.
-  finish(1);
+  error_exit("\nNodelist not found!\n");
 }
 
 }  // namespace nl

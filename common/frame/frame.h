@@ -73,12 +73,13 @@ void echo_selectors(std::string_view selectors);
 /// trailer; status 1. A failure of that flush is reported instead.
 [[noreturn]] void input_error_exit(std::string_view input_name);
 
-/// What a step of finding and opening the nodelist came to
-/// (common/nodelist_location.h).
-enum class LocationResult : unsigned char;
-/// A step of the nodelist location that did not succeed: "\nnot enough
-/// memory!\n", "\nNodelist not found!\n" or "<nodelist_name> not found!\n";
-/// status 1.
-[[noreturn]] void location_exit(LocationResult result);
+/// Why a step of finding and opening the nodelist failed, and where it
+/// stood (common/nodelist/nodelist_location.h).
+enum class LocationFailure : unsigned char;
+struct NodelistLocation;
+/// A step of the nodelist location that failed: "\nnot enough memory!\n",
+/// "\nerror reading <config_path>!\n", "\nNodelist not found!\n" or
+/// "<nodelist_name> not found!\n"; status 1.
+[[noreturn]] void location_exit(LocationFailure failure, const NodelistLocation& location);
 
 }  // namespace nl

@@ -4,33 +4,25 @@
 #include <new>
 
 #include "platform/directory.h"
+#include "platform/dos_name.h"
 #include "platform/environment.h"
 
 namespace nl {
-
-std::string config_path;
-std::string nodelist_dir;
-std::string nodelist_name = "nodelist.";
-platform::File nodelist_file;
 
 namespace {
 
 constexpr char ctrl_z = 0x1A;
 
-// The setting text; then the search pattern; then the nodelist's full path.
-std::string nl_setting;
-// The highest extension accepted so far, and the name it was listed under,
-// which may differ in case from the name built with it.
-std::string newest_ext;
-std::string newest_entry;
+// What the first line of the -C file came to.
+enum class ConfigLine { read, none, read_failed };
 
-// The first line of the file named by config_path, read as text, without
-// its line end. False when there is no such file or it holds no line: an
-// empty file is passed over like a missing one.
-bool read_config_line(std::string* setting) {
+// The first line of the file named `config_path`, read as text, without its
+// line end. none when there is no such file or it holds no line: an empty
+// file is passed over like a missing one.
+ConfigLine read_config_line(const char* config_path, std::string* setting) {
   platform::File file;
-  if (config_path.empty() || !platform::open_for_reading(config_path.c_str(), &file))
-    return false;
+  if (!config_path || !*config_path || !platform::open_for_reading(config_path, &file))
+    return ConfigLine::none;
   setting->clear();
   bool have_line = false;
   bool read_failed = false;
@@ -61,7 +53,10 @@ bool read_config_line(std::string* setting) {
     }
   }
   platform::close_file(file);
-  return have_line && !read_failed;
+  // Taken as absent, a file that failed would silently name another list.
+  if (read_failed)
+    return ConfigLine::read_failed;
+  return have_line ? ConfigLine::read : ConfigLine::none;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -77,6 +72,14 @@ bool reads_as_zero(std::string_view text) {
   return true;
 }
 
+bool holds_separator(std::string_view text) {
+  for (char c : text) {
+    if (platform::is_separator(c))
+      return true;
+  }
+  return false;
+}
+
 class HostListing final : public DirectoryListing {
 public:
   bool find_first(const std::string& pattern, std::string* name) override {
@@ -88,116 +91,124 @@ private:
   platform::DirectorySearch search_;
 };
 
-// The nodelist directory `dir`, with the host's separator appended.
-void set_nodelist_dir(std::string_view dir) {
-  nodelist_dir.assign(dir);
-  if (!nodelist_dir.empty() && !platform::is_separator(nodelist_dir.back()))
-    nodelist_dir += platform::separator();
+// The directory `dir` names, with the host's separator appended.
+std::string directory_named(std::string_view dir) {
+  std::string named(dir);
+  if (!named.empty() && !platform::is_separator(named.back()))
+    named += platform::separator();
+  return named;
 }
 
 }  // namespace
 
-LocationResult set_config_path(const char* path) {
-  try {
-    config_path = path;
-  } catch (const std::bad_alloc&) {
-    return LocationResult::no_memory;
-  }
-  return LocationResult::done;
-}
-
-void apply_nl_setting(std::string_view setting, BaseNamePart base_name) {
+NodelistSetting split_nl_setting(std::string_view text) {
   // The parts are the non-empty stretches between semicolons.
-  std::string_view parts[3];
+  std::string_view parts[4];
   std::size_t count = 0;
   std::size_t pos = 0;
-  while (count < 3) {
-    pos = setting.find_first_not_of(';', pos);
+  while (count < 4) {
+    pos = text.find_first_not_of(';', pos);
     if (pos == std::string_view::npos)
       break;
-    std::size_t end = setting.find(';', pos);
+    std::size_t end = text.find(';', pos);
     if (end == std::string_view::npos)
-      end = setting.size();
-    parts[count++] = setting.substr(pos, end - pos);
+      end = text.size();
+    parts[count++] = text.substr(pos, end - pos);
     pos = end;
   }
-  set_nodelist_dir(parts[0]);
-  // The second part names the nodelist difference files, which no tool reads.
-  if (base_name == BaseNamePart::used && !parts[2].empty()) {
-    nodelist_name.assign(parts[2]);
-    nodelist_name += '.';
-  } else {
-    nodelist_name.assign("nodelist.");
-  }
+  NodelistSetting setting;
+  setting.nodelist_dir = directory_named(parts[0]);
+  setting.nodediff_dir = parts[1].empty() ? setting.nodelist_dir : directory_named(parts[1]);
+  if (!parts[2].empty())
+    setting.nodelist_base.assign(parts[2]);
+  if (!parts[3].empty())
+    setting.nodediff_base.assign(parts[3]);
+  return setting;
 }
 
-LocationResult load_nl_setting(BaseNamePart base_name) {
+LocationResult load_nl_setting(NodelistLocation* location) {
   try {
     // The first source present wins; they are never merged.
-    if (read_config_line(&nl_setting) || platform::environment_variable("NL", &nl_setting)) {
-      apply_nl_setting(nl_setting, base_name);
-      return LocationResult::done;
+    std::string text;
+    switch (read_config_line(location->config_path, &text)) {
+    case ConfigLine::read: location->setting = split_nl_setting(text); return {};
+    case ConfigLine::read_failed: return LocationFailure::config_unreadable;
+    case ConfigLine::none: break;
     }
-    // A directory name may hold a ";" here, so the current directory is
-    // never split into parts. When the host cannot tell it, the directory
-    // stays empty, and the search runs there all the same.
-    if (!platform::current_directory(&nl_setting))
-      nl_setting.clear();
-    set_nodelist_dir(nl_setting);
-    nodelist_name.assign("nodelist.");
+    if (platform::environment_variable("NL", &text)) {
+      location->setting = split_nl_setting(text);
+      return {};
+    }
+    // The current directory is the nodelist directory whole: never split,
+    // since a name may hold a ";", and never written out as a full path,
+    // which the host may refuse when it is long. Both directories are the
+    // empty one, where every search and open runs in the current directory
+    // itself.
+    location->setting = NodelistSetting{};
   } catch (const std::bad_alloc&) {
-    return LocationResult::no_memory;
+    return LocationFailure::no_memory;
   }
-  return LocationResult::done;
+  return {};
 }
 
-LocationResult find_newest_nodelist(DirectoryListing& listing) {
+LocationResult find_newest_nodelist(NodelistLocation* location, BaseNamePart base_name,
+                                    DirectoryListing& listing) {
   try {
-    nl_setting = nodelist_dir;
-    nl_setting += nodelist_name;
-    nl_setting += '*';
-    newest_ext.assign("000");
-    newest_entry.clear();
-    const std::size_t n = nodelist_name.size();
+    std::string& name = location->nodelist_name;
+    name.assign(base_name == BaseNamePart::used ? location->setting.nodelist_base : "nodelist");
+    // Such a base would name files of another directory, which no entry of
+    // this one is.
+    if (holds_separator(name))
+      return LocationFailure::not_found;
+    name += '.';
+    std::string pattern = location->setting.nodelist_dir;
+    pattern += name;
+    pattern += '*';
+    std::string newest_ext("000");
+    location->listed_entry.clear();
+    const std::size_t n = name.size();
     std::string entry;
-    for (bool listed = listing.find_first(nl_setting, &entry); listed;
+    for (bool listed = listing.find_first(pattern, &entry); listed;
          listed = listing.find_next(&entry)) {
-      if (entry.size() <= n || !is_digit(entry[n]))
+      // Only what begins with the base name and its dot as written: a
+      // wildcard in the base matches nothing but itself.
+      if (entry.size() <= n || !is_digit(entry[n]) || !platform::begins_any_case(entry, name))
         continue;
       // Compared as text: nodelist.99 is newer than nodelist.365.
       std::string_view extension(entry.data() + n, entry.size() - n);
       if (extension > std::string_view(newest_ext)) {
         newest_ext.assign(extension);
-        newest_entry.assign(entry);
+        location->listed_entry.assign(entry);
       }
     }
     if (reads_as_zero(newest_ext))
-      return LocationResult::not_found;
-    nodelist_name += newest_ext;
+      return LocationFailure::not_found;
+    name += newest_ext;
   } catch (const std::bad_alloc&) {
-    return LocationResult::no_memory;
+    return LocationFailure::no_memory;
   }
-  return LocationResult::done;
+  return {};
 }
 
-LocationResult find_newest_nodelist() {
+LocationResult find_newest_nodelist(NodelistLocation* location, BaseNamePart base_name) {
   HostListing listing;
-  return find_newest_nodelist(listing);
+  return find_newest_nodelist(location, base_name, listing);
 }
 
-LocationResult open_nodelist() {
+LocationResult open_nodelist(NodelistLocation* location) {
+  std::string path;
   try {
-    nl_setting = nodelist_dir;
-    nl_setting += newest_entry;
+    path = location->setting.nodelist_dir;
+    path += location->listed_entry;
   } catch (const std::bad_alloc&) {
-    return LocationResult::no_memory;
+    return LocationFailure::no_memory;
   }
   // The entry as listed, not the name as built: on a disk whose names differ
   // by case, an entry of the built name may be a FIFO, a device or a
   // directory beside the listed file.
-  if (!platform::open_listed_file(nl_setting.c_str(), &nodelist_file))
-    return LocationResult::not_opened;
-  return LocationResult::done;
+  if (!platform::open_listed_file(path.c_str(), &location->nodelist_file))
+    return LocationFailure::not_opened;
+  return {};
 }
 
 }  // namespace nl

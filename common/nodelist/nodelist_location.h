@@ -1,8 +1,11 @@
 #pragma once
 // Finding the newest nodelist: the setting (the -C file, else NL, else the
-// current directory), its split into directory and base name, the search for
-// the highest extension, and opening the chosen file.
+// current directory) in its four parts, the search for the highest
+// extension, and opening the chosen file. The steps fill one
+// NodelistLocation, which the tool's entry holds and the frame's messages
+// read.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,15 +16,37 @@ namespace nl {
 /// Whether the setting's third part names the base of the nodelist files.
 enum class BaseNamePart { ignored, used };
 
-/// Path of the configuration file given with -C; empty when none was given.
-extern std::string config_path;
-/// The nodelist directory: empty, or ending in the host's separator.
-extern std::string nodelist_dir;
-/// The base name with its dot ("nodelist."), completed by the search with
-/// the chosen extension.
-extern std::string nodelist_name;
-/// The chosen nodelist, open for reading.
-extern platform::File nodelist_file;
+/// The nodelist setting in its four parts,
+/// <path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff].
+struct NodelistSetting {
+  /// The nodelist directory: empty for the current directory, which is then
+  /// searched and opened in as itself, however long its path; else ending
+  /// in the host's separator.
+  std::string nodelist_dir;
+  /// The nodediff directory, in the same form; the nodelist directory when
+  /// the setting gives none.
+  std::string nodediff_dir;
+  /// The base names of the nodelist and the nodediff files, as the setting
+  /// wrote them, without their dot.
+  std::string nodelist_base = "nodelist";
+  std::string nodediff_base = "nodediff";
+};
+
+/// Where a run's nodelist is: what its entry gave, what each step found.
+struct NodelistLocation {
+  /// The configuration file given with -C, as given; null when none was.
+  const char* config_path = nullptr;
+  /// Filled by load_nl_setting.
+  NodelistSetting setting;
+  /// The base name the search used, its dot and the chosen extension
+  /// ("NODEX.123"): the name every message gives the nodelist.
+  std::string nodelist_name;
+  /// The name the search listed the file under, which may differ in case
+  /// from nodelist_name.
+  std::string listed_entry;
+  /// The chosen nodelist, open for reading after open_nodelist.
+  platform::File nodelist_file;
+};
 
 /// A directory search: find first, then find next, over a pattern with a
 /// wildcard. The search for the newest nodelist reads the host's; tests
@@ -35,31 +60,39 @@ public:
   virtual bool find_next(std::string* name) = 0;
 };
 
-/// What a step of the nodelist location came to; the tool's entry ends the
-/// run through the frame on anything but `done`.
-enum class LocationResult : unsigned char {
-  done,
-  no_memory,   // a name or the setting could not be held
-  not_found,   // no extension that begins with a digit and reads as more than zero
-  not_opened,  // the chosen nodelist is no longer there as a regular file
+/// Why a step of the nodelist location failed; the tool's entry ends the run
+/// with it through the frame (location_exit).
+enum class LocationFailure : unsigned char {
+  no_memory,          // a name or the setting could not be held
+  config_unreadable,  // the -C file opened, but its first line could not be read
+  not_found,          // no extension that begins with a digit and reads as more than zero
+  not_opened,         // the chosen nodelist is no longer there as a regular file
 };
 
-/// Takes the path given with -C.
-[[nodiscard]] LocationResult set_config_path(const char* path);
+/// What a step came to: no failure when it was done.
+using LocationResult = std::optional<LocationFailure>;
 
-/// Reads the setting and fills nodelist_dir and, when `base_name` is used,
-/// nodelist_name. The -C file and NL are split into parts; the current
-/// directory is the nodelist directory whole.
-[[nodiscard]] LocationResult load_nl_setting(BaseNamePart base_name);
-/// The split of `setting` alone: fills nodelist_dir and nodelist_name.
-void apply_nl_setting(std::string_view setting, BaseNamePart base_name);
-/// Completes nodelist_name with the highest extension that begins with a
-/// digit; not_found when there is none or it reads as zero.
-[[nodiscard]] LocationResult find_newest_nodelist();
-[[nodiscard]] LocationResult find_newest_nodelist(DirectoryListing& listing);
-/// Opens, as nodelist_file, the regular file the search listed under the
-/// newest extension, by the name it was listed under; not_opened when it
-/// is gone or no longer a regular file.
-[[nodiscard]] LocationResult open_nodelist();
+/// The split of a setting text at ";", a run of ";" one separator; absent
+/// parts as NodelistSetting describes. Throws std::bad_alloc when a part
+/// cannot be held.
+NodelistSetting split_nl_setting(std::string_view text);
+
+/// Fills location->setting from the first source present: the first line of
+/// the -C file, split; NL, split; else the current directory, whole. A -C
+/// file that does not open, or holds no line, is passed over.
+[[nodiscard]] LocationResult load_nl_setting(NodelistLocation* location);
+/// Builds location->nodelist_name with the highest extension that begins
+/// with a digit, among the entries of the nodelist directory whose names
+/// begin, in either case, with the base name and its dot (the setting's
+/// third part when `base_name` is used, else "nodelist"); not_found when
+/// there is none, it reads as zero, or the base name holds a separator.
+[[nodiscard]] LocationResult find_newest_nodelist(NodelistLocation* location,
+                                                  BaseNamePart base_name);
+[[nodiscard]] LocationResult
+find_newest_nodelist(NodelistLocation* location, BaseNamePart base_name, DirectoryListing& listing);
+/// Opens, as location->nodelist_file, the regular file the search listed,
+/// by the name it was listed under; not_opened when it is gone or no longer
+/// a regular file.
+[[nodiscard]] LocationResult open_nodelist(NodelistLocation* location);
 
 }  // namespace nl

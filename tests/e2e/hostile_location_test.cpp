@@ -110,6 +110,37 @@ TEST(HostileLocation, BaseNameOfHundredsOfCharacters) {
   EXPECT_EQ(result.status, 1);
 }
 
+// VARPO's base name names files of the nodelist directory alone: only
+// entries that begin, in either case, with the base name and its dot count.
+// A base with a directory separator names none (it would name files of
+// another directory), nor does a wildcard, which matches only itself.
+TEST(HostileLocation, BaseNameMatchesOnlyItselfInTheNodelistDirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("s"));
+  write_file(dir.file("s") + "/n.365", nodelist);
+  write_file(dir.file("n.365"), decoy);
+  const struct {
+    const char* base;
+    const char* why;
+  } cases[] = {
+      {"s/n", "a base with a /: s/n.365 is in another directory"},
+      {"s\\n", "a base with a \\, a separator on DOS-like hosts"},
+      {"n*", "a star matches only a star"},
+      {"?", "a question mark matches only itself"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    RunResult result = run_with_nl(testing_support::varpo_program, dir.path() + ";nd;" + c.base);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.ends_with(not_found)) << result.err;
+    EXPECT_EQ(result.status, 1);
+  }
+  // The same base in either case, as the check that the files are listed.
+  RunResult result = run_with_nl(testing_support::varpo_program, dir.path() + ";nd;N");
+  EXPECT_EQ(result.out, "Zone,1,-,-,Decoy,,,\r\n");
+  EXPECT_EQ(result.status, 0);
+}
+
 // A -C file that gives no setting is passed over like a missing one, and NL
 // is used: an empty file, one that starts with a Ctrl-Z, and a path that
 // names a directory.

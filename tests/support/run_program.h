@@ -35,7 +35,8 @@ struct RunOptions {
   /// POSIX hosts: the program's address space is limited to this many KiB
   /// (RLIMIT_AS), so that an allocation past it fails; 0 sets no limit.
   long address_space_kib = 0;
-  /// The working directory; the test's own when empty.
+  /// The working directory (on POSIX hosts of any length); the test's own
+  /// when empty.
   std::string cwd;
   /// Environment changes: a value sets the variable, nullopt removes it. NL
   /// is removed unless set here, so the host's setting never leaks in.

@@ -1,5 +1,6 @@
 #include "tests/support/run_program.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,37 @@ int closed_pipe_or_die() {
   return ends[1];
 }
 
+// The directories to enter one after the other to reach `path`: "/" first
+// when it is absolute, then each of its components.
+std::vector<std::string> directory_steps(const std::string& path) {
+  std::vector<std::string> steps;
+  if (!path.empty() && path[0] == '/')
+    steps.push_back("/");
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos)
+      end = path.size();
+    if (end > start)
+      steps.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return steps;
+}
+
+// Enters `path`, a component at a time when it is too long to be taken whole.
+bool enter_directory(const std::string& path, const std::vector<std::string>& steps) {
+  if (::chdir(path.c_str()) == 0)
+    return true;
+  if (errno != ENAMETOOLONG)
+    return false;
+  for (const std::string& step : steps) {
+    if (::chdir(step.c_str()) != 0)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& program, const RunOptions& options) {
@@ -63,6 +95,8 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   argv_strings.push_back(program);
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
 
+  const std::vector<std::string> cwd_steps = directory_steps(options.cwd);
+
   pid_t pid = ::fork();
   if (pid == 0) {
     if (options.input_through_pipe) {
@@ -81,7 +115,7 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
                                       : open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC),
            2);
     ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
-    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
+    if (!options.cwd.empty() && !enter_directory(options.cwd, cwd_steps))
       std::_Exit(127);
     ::unsetenv("NL");
     for (const auto& [name, value] : options.env) {

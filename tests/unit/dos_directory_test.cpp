@@ -64,6 +64,27 @@ TEST(DosName, PatternIgnoresCase) {
   }
 }
 
+TEST(DosName, BeginsInEitherCase) {
+  const struct {
+    const char* name;
+    const char* prefix;
+    bool begins;
+    const char* why;
+  } cases[] = {
+      {"NODELIST.365", "nodelist.", true, "letters in either case"},
+      {"nodex.123", "NODEX.", true, "the other way round"},
+      {"nodelist", "nodelist.", false, "the name ends before the prefix does"},
+      {"nx.365", "n*.", false, "a star is a character like any other"},
+      {"n.365", "?.", false, "so is a question mark"},
+      {"\xe9.365", "\xc9.", false, "only ASCII letters fold"},
+      {"anything", "", true, "an empty prefix"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(platform::begins_any_case(c.name, c.prefix), c.begins);
+  }
+}
+
 std::vector<std::string> listing(const std::string& pattern) {
   std::vector<std::string> names;
   platform::DirectorySearch search;

@@ -14,51 +14,54 @@
 namespace {
 
 using nl::BaseNamePart;
-using nl::LocationResult;
+using nl::LocationFailure;
+using nl::NodelistLocation;
+using nl::NodelistSetting;
 
 // `dir` with the separator the split appends, the host's own.
 std::string appended(std::string dir) { return dir + platform::separator(); }
 
-TEST(NodelistSetting, SplitsIntoDirectoryAndBaseName) {
+TEST(NodelistSetting, SplitsIntoItsFourParts) {
+  const std::string nl = appended("/srv/nl");
+  const std::string nd = appended("/srv/nd");
   const struct {
     const char* setting;
-    BaseNamePart base;
-    std::string dir;
-    const char* name;
+    NodelistSetting parts;
     const char* why;
   } cases[] = {
-      {"/srv/nl", BaseNamePart::used, appended("/srv/nl"), "nodelist.", "separator appended"},
-      {"/srv/nl/", BaseNamePart::used, "/srv/nl/", "nodelist.", "no second separator"},
-      {"/", BaseNamePart::used, "/", "nodelist.", "the root"},
-      {"/srv/nl;/srv/nd", BaseNamePart::used, appended("/srv/nl"), "nodelist.",
-       "second part ignored"},
-      {"/srv/nl;/srv/nd;NODEX", BaseNamePart::used, appended("/srv/nl"), "NODEX.",
-       "third part, case kept"},
-      {"/srv/nl;/srv/nd;NODEX;nodediff", BaseNamePart::used, appended("/srv/nl"), "NODEX.",
-       "fourth part not read"},
-      {"/srv/nl;;NODEX", BaseNamePart::used, appended("/srv/nl"), "nodelist.",
+      {"/srv/nl", {nl, nl, "nodelist", "nodediff"}, "separator appended; absent parts"},
+      {"/srv/nl/", {"/srv/nl/", "/srv/nl/", "nodelist", "nodediff"}, "no second separator"},
+      {"/", {"/", "/", "nodelist", "nodediff"}, "the root"},
+      {"/srv/nl;/srv/nd", {nl, nd, "nodelist", "nodediff"}, "the nodediff directory"},
+      {"/srv/nl;/srv/nd/",
+       {nl, "/srv/nd/", "nodelist", "nodediff"},
+       "the nodediff directory with its separator"},
+      {"/srv/nl;/srv/nd;NODEX", {nl, nd, "NODEX", "nodediff"}, "third part, case kept"},
+      {"/srv/nl;/srv/nd;NODEX;NDIFF", {nl, nd, "NODEX", "NDIFF"}, "all four parts"},
+      {"/srv/nl;/srv/nd;NODEX;NDIFF;more", {nl, nd, "NODEX", "NDIFF"}, "a fifth part not read"},
+      {"/srv/nl;;NODEX",
+       {nl, appended("NODEX"), "nodelist", "nodediff"},
        "two semicolons are one separator"},
-      {"/srv/nl;/srv/nd;NODEX", BaseNamePart::ignored, appended("/srv/nl"), "nodelist.",
-       "KRUNE always reads nodelist."},
-      {";/srv/nd", BaseNamePart::used, appended("/srv/nd"), "nodelist.",
-       "leading semicolon passed over"},
-      {";;;/srv/nl;;;/srv/nd;;;x;;;", BaseNamePart::used, appended("/srv/nl"), "x.",
-       "runs everywhere"},
-      {"", BaseNamePart::used, "", "nodelist.", "empty: the current directory"},
-      {";;;", BaseNamePart::used, "", "nodelist.", "only semicolons"},
-      {" my nl ", BaseNamePart::used, appended(" my nl "), "nodelist.",
+      {";/srv/nd", {nd, nd, "nodelist", "nodediff"}, "leading semicolon passed over"},
+      {";;;/srv/nl;;;/srv/nd;;;x;;;y;;", {nl, nd, "x", "y"}, "runs everywhere"},
+      {"", {"", "", "nodelist", "nodediff"}, "empty: the current directory"},
+      {";;;", {"", "", "nodelist", "nodediff"}, "only semicolons"},
+      {" my nl ",
+       {appended(" my nl "), appended(" my nl "), "nodelist", "nodediff"},
        "blanks belong to the part"},
       {"/a/very/long/directory/name/well/past/sixty/three/characters/of/setting/text/nl;x;"
        "averyverylongbasename",
-       BaseNamePart::used,
-       appended("/a/very/long/directory/name/well/past/sixty/three/characters/of/setting/text/nl"),
-       "averyverylongbasename.", "held whole, no cap"},
+       {appended("/a/very/long/directory/name/well/past/sixty/three/characters/of/setting/text/nl"),
+        appended("x"), "averyverylongbasename", "nodediff"},
+       "held whole, no cap"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    nl::apply_nl_setting(c.setting, c.base);
-    EXPECT_EQ(nl::nodelist_dir, c.dir);
-    EXPECT_EQ(nl::nodelist_name, c.name);
+    const NodelistSetting setting = nl::split_nl_setting(c.setting);
+    EXPECT_EQ(setting.nodelist_dir, c.parts.nodelist_dir);
+    EXPECT_EQ(setting.nodediff_dir, c.parts.nodediff_dir);
+    EXPECT_EQ(setting.nodelist_base, c.parts.nodelist_base);
+    EXPECT_EQ(setting.nodediff_base, c.parts.nodediff_base);
   }
 }
 
@@ -85,11 +88,18 @@ private:
   std::string pattern_;
 };
 
+// The location whose setting is `setting`, split.
+NodelistLocation located_by(const std::string& setting) {
+  NodelistLocation location;
+  location.setting = nl::split_nl_setting(setting);
+  return location;
+}
+
 std::string newest(const char* setting, std::vector<std::string> names) {
-  nl::apply_nl_setting(setting, BaseNamePart::used);
+  NodelistLocation location = located_by(setting);
   FakeListing listing(std::move(names));
-  EXPECT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
-  return nl::nodelist_name;
+  EXPECT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::used, listing), std::nullopt);
+  return location.nodelist_name;
 }
 
 TEST(NewestNodelist, HighestExtensionComparedAsText) {
@@ -110,6 +120,9 @@ TEST(NewestNodelist, HighestExtensionComparedAsText) {
        "nodelist.365",
        "the base as written, the extension as listed"},
       {{"nodelist.000", "nodelist.001"}, "nodelist.001", "001 reads as one"},
+      {{"nodelist.001", "nodexxxx.999", "xnodelist.99", "nodelis.9999"},
+       "nodelist.001",
+       "only names that begin with the base name and its dot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -118,45 +131,72 @@ TEST(NewestNodelist, HighestExtensionComparedAsText) {
 }
 
 TEST(NewestNodelist, SearchPatternIsDirectoryBaseAndWildcard) {
-  nl::apply_nl_setting("/srv/nl;/srv/nd;NODEX", BaseNamePart::used);
+  NodelistLocation location = located_by("/srv/nl;/srv/nd;NODEX");
   FakeListing listing({"nodex.200"});
-  EXPECT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
+  EXPECT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::used, listing), std::nullopt);
   EXPECT_EQ(listing.pattern(), appended("/srv/nl") + "NODEX.*");
-  EXPECT_EQ(nl::nodelist_name, "NODEX.200");
+  EXPECT_EQ(location.nodelist_name, "NODEX.200");
+  EXPECT_EQ(location.listed_entry, "nodex.200");
 
-  nl::apply_nl_setting("", BaseNamePart::used);
+  // KRUNE reads nodelist.* whatever the third part.
+  FakeListing always({"nodelist.201", "nodex.200"});
+  EXPECT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::ignored, always), std::nullopt);
+  EXPECT_EQ(always.pattern(), appended("/srv/nl") + "nodelist.*");
+  EXPECT_EQ(location.nodelist_name, "nodelist.201");
+
+  // The current directory: searched as itself, with no path in front.
+  NodelistLocation here_location;
   FakeListing here({"nodelist.001"});
-  EXPECT_EQ(nl::find_newest_nodelist(here), LocationResult::done);
+  EXPECT_EQ(nl::find_newest_nodelist(&here_location, BaseNamePart::used, here), std::nullopt);
   EXPECT_EQ(here.pattern(), "nodelist.*");
 }
 
 TEST(NewestNodelist, NothingThatReadsAsANumberIsNotFound) {
   const struct {
+    const char* setting;
     std::vector<std::string> names;
     const char* why;
   } cases[] = {
-      {{}, "empty listing"},
-      {{"nodelist.000"}, "000 reads as zero"},
-      {{"nodelist.00A", "nodelist.ZIP"}, "the accepted extension reads as zero"},
-      {{"nodelist.A23", "nodelist"}, "no extension begins with a digit"},
+      {"/srv/nl", {}, "empty listing"},
+      {"/srv/nl", {"nodelist.000"}, "000 reads as zero"},
+      {"/srv/nl", {"nodelist.00A", "nodelist.ZIP"}, "the accepted extension reads as zero"},
+      {"/srv/nl", {"nodelist.A23", "nodelist"}, "no extension begins with a digit"},
+      {"/srv/nl;nd;n?de", {"node.123", "nude.365"}, "a wildcard in the base matches only itself"},
+      {"/srv/nl;nd;*", {"nodelist.123"}, "a base of a star matches only a star"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    nl::apply_nl_setting("/srv/nl", BaseNamePart::used);
+    NodelistLocation location = located_by(c.setting);
     FakeListing listing(c.names);
-    EXPECT_EQ(nl::find_newest_nodelist(listing), LocationResult::not_found);
+    EXPECT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::used, listing),
+              LocationFailure::not_found);
   }
+}
+
+// A base name that holds a separator names files of another directory: no
+// entry of the nodelist directory matches it, and none is looked at.
+TEST(NewestNodelist, BaseNameWithASeparatorFindsNothing) {
+  std::string base = "s";
+  base += platform::separator();
+  base += 'n';
+  std::string setting = "/srv/nl;nd;";
+  setting += base;
+  NodelistLocation location = located_by(setting);
+  FakeListing listing({"n.365", base + ".365"});
+  EXPECT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::used, listing),
+            LocationFailure::not_found);
+  EXPECT_EQ(listing.pattern(), "") << "nothing listed";
 }
 
 // A name listed by the search that is gone when it is opened; the frame's
 // message names it as built, the base as the setting wrote it.
 TEST(OpenNodelist, ListedNameThatIsGoneIsNotOpened) {
   testing_support::TempDir dir;
-  nl::apply_nl_setting(dir.path() + ";/srv/nd;NODEX", BaseNamePart::used);
+  NodelistLocation location = located_by(dir.path() + ";/srv/nd;NODEX");
   FakeListing listing({"nodex.123"});
-  ASSERT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
-  EXPECT_EQ(nl::open_nodelist(), LocationResult::not_opened);
-  EXPECT_EQ(nl::nodelist_name, "NODEX.123");
+  ASSERT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::used, listing), std::nullopt);
+  EXPECT_EQ(nl::open_nodelist(&location), LocationFailure::not_opened);
+  EXPECT_EQ(location.nodelist_name, "NODEX.123");
 }
 
 // The file opened is the one listed, under the name it was listed by, not
@@ -164,14 +204,14 @@ TEST(OpenNodelist, ListedNameThatIsGoneIsNotOpened) {
 TEST(OpenNodelist, OpensTheEntryAsListed) {
   testing_support::TempDir dir;
   testing_support::write_file(dir.file("nodex.123"), "listed\n");
-  nl::apply_nl_setting(dir.path() + ";;;;/srv/nd;;NODEX", BaseNamePart::used);
+  NodelistLocation location = located_by(dir.path() + ";;;;/srv/nd;;NODEX");
   FakeListing listing({"nodex.123"});
-  ASSERT_EQ(nl::find_newest_nodelist(listing), LocationResult::done);
-  ASSERT_EQ(nl::open_nodelist(), LocationResult::done);
+  ASSERT_EQ(nl::find_newest_nodelist(&location, BaseNamePart::used, listing), std::nullopt);
+  ASSERT_EQ(nl::open_nodelist(&location), std::nullopt);
   char buffer[16];
-  EXPECT_EQ(platform::read_some(nl::nodelist_file, buffer, sizeof buffer), 7);
-  platform::close_file(nl::nodelist_file);
-  EXPECT_EQ(nl::nodelist_name, "NODEX.123");
+  EXPECT_EQ(platform::read_some(location.nodelist_file, buffer, sizeof buffer), 7);
+  platform::close_file(location.nodelist_file);
+  EXPECT_EQ(location.nodelist_name, "NODEX.123");
 }
 
 }  // namespace

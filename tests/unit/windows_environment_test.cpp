@@ -1,5 +1,5 @@
-// What a Windows host tells a program: its environment and its current
-// directory, written with the drive letter.
+// What a Windows host tells a program, its environment, and how its
+// directory search reads paths.
 
 #include "platform/directory.h"
 #include "platform/environment.h"
@@ -16,47 +16,6 @@
 using testing_support::TempDir;
 
 namespace {
-
-// Sets the current directory for the scope and goes back after it.
-class InDirectory {
-public:
-  explicit InDirectory(const std::string& path) {
-    char buffer[MAX_PATH];
-    GetCurrentDirectoryA(sizeof buffer, buffer);
-    before_ = buffer;
-    ok_ = SetCurrentDirectoryA(path.c_str());
-  }
-  ~InDirectory() { SetCurrentDirectoryA(before_.c_str()); }
-  bool ok() const { return ok_; }
-
-private:
-  std::string before_;
-  bool ok_;
-};
-
-TEST(WindowsEnvironment, CurrentDirectoryWithItsDriveLetter) {
-  TempDir dir;
-  CreateDirectoryA(dir.file("NL").c_str(), nullptr);
-  const std::string drive = dir.path().substr(0, 2);
-  ASSERT_EQ(drive[1], ':') << dir.path();
-  const struct {
-    std::string set;
-    std::string read;
-    const char* why;
-  } cases[] = {
-      {dir.file("NL"), dir.file("NL"), "no backslash at its end"},
-      {dir.file("NL") + "\\", dir.file("NL"), "nor when it was set with one"},
-      {drive + "\\", drive + "\\", "the root of the drive: drive letter, colon and backslash"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    InDirectory in(c.set);
-    ASSERT_TRUE(in.ok());
-    std::string path;
-    ASSERT_TRUE(platform::current_directory(&path));
-    EXPECT_EQ(path, c.read);
-  }
-}
 
 TEST(WindowsEnvironment, Variables) {
   const std::string long_value(1000, 'v');
