@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/text/dos_text.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
 
@@ -14,8 +15,6 @@ std::string nodelist_name = "nodelist.";
 platform::File nodelist_file;
 
 namespace {
-
-constexpr char ctrl_z = 0x1A;
 
 // The setting text; then the search pattern; then the nodelist's full path.
 std::string nl_setting;
