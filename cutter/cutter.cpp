@@ -1,8 +1,7 @@
 #include "cutter/cutter.h"
 
-#include "common/nodelist/background_sum.h"
 #include "common/frame/frame.h"
-#include "common/text/line_reader.h"
+#include "common/frame/pass.h"
 #include "common/nodelist/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
@@ -67,23 +66,10 @@ void cutter_main(int argc, char** argv) {
     nl::location_exit(located);
 
   prepare_selectors();
-  static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::as_read);
-  static nl::BackgroundSum sum;
-  if (nl::verify)
-    sum.start(nl::nodelist_file, &reader);
-  cut_nodelist(reader);
-  // The early stop ends the writing; the sum needs every byte, which the pass
-  // must read itself when the sum is in it.
-  if (nl::verify && sum.in_pass())
-    reader.skip_rest();
-  if (reader.failed())
-    nl::input_error_exit(nl::nodelist_name);
-  if (nl::verify) {
-    if (!sum.wait())
-      nl::input_error_exit(nl::nodelist_name);
-    nl::verified_done_exit(nl::nodelist_name, sum.crc());
-  }
-  nl::done_exit();
+  nl::PassInput& input =
+      nl::start_pass(nl::nodelist_file, nl::KeepLineEnd::as_read, nl::nodelist_name);
+  cut_nodelist(input.reader());
+  nl::end_of_pass(input);
 }
 
 }  // namespace cutter

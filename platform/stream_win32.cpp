@@ -58,15 +58,6 @@ std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity) {
   return -1;
 }
 
-// ReadFile at an offset moves the file pointer of a handle opened for
-// synchronous reads, and that handle is the one the pass reads through. A
-// second handle from ReOpenFile would read apart, but it would be a way of
-// opening files that only Wine judges here, with no Windows machine to
-// measure a gain on: on this host the sum stays in the pass.
-bool readable_at_positions(File, std::int64_t*) { return false; }
-
-std::ptrdiff_t read_at(File, std::int64_t, char*, std::size_t) { return -1; }
-
 // Windows has no signal for a broken pipe: a write to a pipe whose reader has
 // gone fails, which on standard error is one more write nobody reads and on
 // standard output a write error. Nothing to set up.

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "common/nodelist/background_sum.h"
-#include "common/vector/byte_scan.h"
 #include "common/frame/frame.h"
-#include "common/text/line_reader.h"
+#include "common/frame/pass.h"
 #include "common/nodelist/nodelist_location.h"
+#include "common/text/line_reader.h"
 #include "common/text/text_output.h"
+#include "common/vector/byte_scan.h"
 
 namespace reducer {
 
@@ -119,19 +119,9 @@ void reducer_main(int argc, char** argv) {
   if (located != nl::LocationResult::done)
     nl::location_exit(located);
 
-  static nl::LineReader reader(nl::nodelist_file, nl::KeepLineEnd::yes);
-  static nl::BackgroundSum sum;
-  if (nl::verify)
-    sum.start(nl::nodelist_file, &reader);
-  reduce_nodelist(reader);
-  if (reader.failed())
-    nl::input_error_exit(nl::nodelist_name);
-  if (nl::verify) {
-    if (!sum.wait())
-      nl::input_error_exit(nl::nodelist_name);
-    nl::verified_done_exit(nl::nodelist_name, sum.crc());
-  }
-  nl::done_exit();
+  nl::PassInput& input = nl::start_pass(nl::nodelist_file, nl::KeepLineEnd::yes, nl::nodelist_name);
+  reduce_nodelist(input.reader());
+  nl::end_of_pass(input);
 }
 
 }  // namespace reducer

@@ -1,0 +1,32 @@
+#include "common/frame/pass.h"
+
+#include "common/frame/frame.h"
+
+namespace nl {
+
+PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name) {
+  // The reader's block and the sum's ring are some 700 KiB: more than a
+  // stack should hold, so they live in static storage, made once.
+  static PassInput input(file, keep_line_end, name);
+  if (verify) {
+    input.sum().start();
+    input.reader().sum_into(&input.sum());
+  }
+  return input;
+}
+
+void end_of_pass(PassInput& input, void (*on_whole_input)()) {
+  // An early stop ends the writing, not the reading: the sum needs every
+  // byte, read by the same descriptor as the rest.
+  if (verify)
+    input.reader().skip_rest();
+  if (input.reader().failed())
+    input_error_exit(input.name());
+  if (on_whole_input)
+    on_whole_input();
+  if (verify)
+    verified_done_exit(input.name(), input.sum().finish());
+  done_exit();
+}
+
+}  // namespace nl
