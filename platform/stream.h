@@ -26,6 +26,19 @@ void close_file(File file);
 /// Reads up to `capacity` bytes: the count read, 0 at the end, -1 on an error.
 std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity);
 
+/// What tells one state of an open regular file from another, as archivers
+/// tell a file that changed while they read it: where it lies (device and
+/// file number), its size, and the times its contents and its entry last
+/// changed. Two states are compared whole.
+struct FileState {
+  std::uint64_t values[5] = {};
+  bool operator==(const FileState&) const = default;
+};
+
+/// The state of `file` now; false when it is no regular file (a pipe, a
+/// terminal) or the host cannot tell.
+bool regular_file_state(File file, FileState* state);
+
 /// Sets up the standard streams at the start of a tool, so that a standard
 /// error that refuses writes (a pipe whose reader has gone) stops nothing.
 void prepare_standard_streams();

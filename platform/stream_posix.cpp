@@ -78,6 +78,21 @@ std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity) {
   }
 }
 
+bool regular_file_state(File file, FileState* state) {
+  struct stat info;
+  if (::fstat(static_cast<int>(file.handle), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  auto nanoseconds = [](const struct timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(time.tv_nsec);
+  };
+  *state =
+      FileState{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                 static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+                 nanoseconds(info.st_ctim)}};
+  return true;
+}
+
 bool write_all(File file, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(static_cast<int>(file.handle), data, size);

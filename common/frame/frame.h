@@ -57,6 +57,9 @@ void start_tool(const ToolTexts& texts, int* argc, char** argv);
 /// value in the first line. A match ends as done_exit does (its line left out
 /// with -Q); a mismatch or no value ends the run with status 1, no trailer.
 [[noreturn]] void verified_done_exit(std::string_view name, const NodelistCrc& crc);
+/// With --verify, the end of a run whose input `name` changed while it was
+/// read: flushes standard output, then says so; status 1, no trailer.
+[[noreturn]] void changed_exit(std::string_view name);
 /// Writes the three texts one after the other on standard error; status 1.
 [[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
                              std::string_view tail = {});

@@ -9,6 +9,7 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
   // stack should hold, so they live in static storage, made once.
   static PassInput input(file, keep_line_end, name);
   if (verify) {
+    input.note_state();
     input.sum().start();
     input.reader().sum_into(&input.sum());
   }
@@ -24,8 +25,14 @@ void end_of_pass(PassInput& input, void (*on_whole_input)()) {
     input_error_exit(input.name());
   if (on_whole_input)
     on_whole_input();
-  if (verify)
-    verified_done_exit(input.name(), input.sum().finish());
+  if (verify) {
+    const NodelistCrc& crc = input.sum().finish();
+    // The sum is over the bytes read, so a change that it missed is one in
+    // 65536; a change of the file's state on top of it says so in words.
+    if (input.changed())
+      changed_exit(input.name());
+    verified_done_exit(input.name(), crc);
+  }
   done_exit();
 }
 

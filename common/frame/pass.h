@@ -16,7 +16,7 @@ namespace nl {
 class PassInput {
 public:
   PassInput(platform::File file, KeepLineEnd keep_line_end, std::string_view name)
-      : reader_(file, keep_line_end), name_(name) {}
+      : file_(file), reader_(file, keep_line_end), name_(name) {}
   PassInput(const PassInput&) = delete;
   PassInput& operator=(const PassInput&) = delete;
 
@@ -24,7 +24,19 @@ public:
   BackgroundSum& sum() { return sum_; }
   std::string_view name() const { return name_; }
 
+  /// Notes the state of a regular file before it is read.
+  void note_state() { has_state_ = platform::regular_file_state(file_, &state_); }
+  /// Whether the file noted is no longer in the state noted: written,
+  /// truncated, or replaced under the same descriptor's name.
+  bool changed() const {
+    platform::FileState now;
+    return has_state_ && !(platform::regular_file_state(file_, &now) && now == state_);
+  }
+
 private:
+  platform::File file_;
+  platform::FileState state_;
+  bool has_state_ = false;
   LineReader reader_;
   BackgroundSum sum_;
   std::string_view name_;

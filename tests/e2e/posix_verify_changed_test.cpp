@@ -1,13 +1,14 @@
 // --verify on a list that changes while a tool reads it: cut short,
-// extended, or written over by another list. The run is held in the middle
-// of its pass by a full standard output, the list is changed, and the run
-// goes on. Its verdict must be over the bytes its product came from, which
-// are those of the list as it is after the change: never "ok".
+// extended, or written over. The run is held in the middle of its pass by a
+// full standard output, the list is changed, and the run goes on. Its
+// product is that of the bytes it read, those of the list as it is after
+// the change, and its verdict is never "ok".
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +72,12 @@ std::string generated_list() {
   return list.out;
 }
 
+// The verdict line of `err`, the last one that names `name`, and what
+// follows it.
+std::size_t verdict_at(const std::string& err, const std::string& name) {
+  return err.rfind("\r\n" + name + ": ");
+}
+
 TEST(VerifyChanged, AListChangedWhileItIsReadIsNeverOk) {
   const std::string list = generated_list();
   const std::size_t late = list.size() * 3 / 4;
@@ -80,19 +87,28 @@ TEST(VerifyChanged, AListChangedWhileItIsReadIsNeverOk) {
   struct Change {
     const char* why;
     std::string after;  // the list as it is after the change
+    bool same_bytes;    // the bytes read are those of the list as it was
   };
   const Change changes[] = {
-      {"cut short", list.substr(0, late)},
-      {"lines added at its end", list + ",9,Node_Added,Nowhere,Al_Ames,000-0000,9600,\r\n" +
-                                     ",10,Node_Added_Too,Nowhere,Bo_Berg,000-0000,9600,\r\n"},
-      {"written over by a list that differs near its end", altered},
+      {"cut short", list.substr(0, late), false},
+      {"lines added at its end",
+       list + ",9,Node_Added,Nowhere,Al_Ames,000-0000,9600,\r\n" +
+           ",10,Node_Added_Too,Nowhere,Bo_Berg,000-0000,9600,\r\n",
+       false},
+      {"written over by a list that differs near its end", altered, false},
+      {"written over with its own bytes", list, true},
   };
   for (const Tool& tool : tools) {
     for (const Change& change : changes) {
       SCOPED_TRACE(std::string(tool.why) + ", the list " + change.why);
       TempDir dir;
       const std::string path = dir.file("nodelist.001");
+      const std::string name = tool.on_standard_input ? "standard input" : "nodelist.001";
       write_file(path, list);
+      // Dated far back, so that a write in the run gives another time even
+      // where file times are coarse.
+      const struct timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
       RunOptions options = on_list(tool, path);
       options.while_output_held = [&] {
         if (change.after.size() < list.size())
@@ -104,13 +120,17 @@ TEST(VerifyChanged, AListChangedWhileItIsReadIsNeverOk) {
       ASSERT_EQ(read_file(path), change.after);
 
       // The same tool on the list as it is now reads the bytes the held run
-      // read: the same product and the same verdict, a mismatch.
+      // read: the same product, and the verdict of their sum, a mismatch
+      // unless they are the list's own. The held run tells that its list
+      // changed in place of that verdict, and ends without a trailer.
       RunResult fresh = run_program(tool.program, on_list(tool, path));
-      EXPECT_EQ(fresh.status, 1);
-      EXPECT_NE(fresh.err.find(": CRC mismatch (first line "), std::string::npos) << fresh.err;
+      EXPECT_EQ(fresh.status, change.same_bytes ? 0 : 1);
+      EXPECT_NE(fresh.err.find(change.same_bytes ? " ok\r\n" : ": CRC mismatch (first line "),
+                std::string::npos)
+          << fresh.err;
       EXPECT_EQ(held.status, 1);
-      EXPECT_EQ(held.err, fresh.err);
-      EXPECT_EQ(held.err.find("done!"), std::string::npos) << held.err;
+      EXPECT_EQ(held.err, fresh.err.substr(0, verdict_at(fresh.err, name)) + "\r\n" + name +
+                              ": changed while it was read!\r\n");
       EXPECT_EQ(held.out.size(), fresh.out.size());
       EXPECT_TRUE(held.out == fresh.out) << "the product is that of the bytes read";
     }
