@@ -11,9 +11,9 @@ namespace nl {
 namespace {
 
 // A slot comes every few tens of microseconds while the pass runs, sooner
-// than a sleeping thread wakes (the host takes up to a hundred): a wait
-// spins this long before it sleeps, and a sleep means the other side has
-// stopped for a while.
+// than a sleeping thread wakes (the host takes up to a hundred): the thread
+// spins this long before it sleeps, and a sleep means the pass has stopped
+// for a while.
 constexpr std::chrono::microseconds spin_time{1000};
 
 }  // namespace
@@ -59,10 +59,34 @@ void BackgroundSum::feed(const char* data, std::size_t size) {
     return;
   }
   while (size > 0) {
-    if (filling_ == 0)
-      wait_until([this] { return handed_ - summed_ < slot_count; }, pass_sleeps_, emptied_);
+    if (filling_ == 0) {
+      if (ring_full() && first_line_handed_) {
+        if (!in_part_) {
+          part_ = NodelistCrc::continuing(after_cr_);
+          in_part_ = true;
+        }
+        part_.feed(data, size);
+        summed_in_pass_ += size;
+        after_cr_ = data[size - 1] == '\r';
+        return;
+      }
+      wait_until([this] { return !ring_full(); }, pass_sleeps_, emptied_);
+      if (in_part_) {
+        // The part goes where its bytes would have gone, before the next.
+        Slot& slot = slot_[handed_ % slot_count];
+        slot.part = true;
+        slot.part_sum = part_;
+        in_part_ = false;
+        ++handed_;
+        wake_up(thread_sleeps_, filled_);
+        continue;
+      }
+    }
     std::size_t n = size < slot_size - filling_ ? size : slot_size - filling_;
     std::memcpy(slots_[handed_ % slot_count] + filling_, data, n);
+    if (!first_line_handed_)
+      first_line_handed_ = std::memchr(data, '\n', n) != nullptr;
+    after_cr_ = data[n - 1] == '\r';
     filling_ += n;
     data += n;
     size -= n;
@@ -72,7 +96,9 @@ void BackgroundSum::feed(const char* data, std::size_t size) {
 }
 
 void BackgroundSum::hand_over() {
-  sizes_[handed_ % slot_count] = filling_;
+  Slot& slot = slot_[handed_ % slot_count];
+  slot.part = false;
+  slot.size = filling_;
   filling_ = 0;
   ++handed_;
   wake_up(thread_sleeps_, filled_);
@@ -85,6 +111,11 @@ const NodelistCrc& BackgroundSum::finish() {
     closed_ = true;
     wake_up(thread_sleeps_, filled_);
     thread_.join();
+    // The last part follows everything the ring held.
+    if (in_part_) {
+      crc_.append(part_);
+      in_part_ = false;
+    }
   }
   return crc_;
 }
@@ -95,8 +126,11 @@ void BackgroundSum::run() {
     // The end is set after the last slot was handed over.
     if (handed_ == summed)
       return;
-    std::uint32_t slot = summed % slot_count;
-    crc_.feed(slots_[slot], sizes_[slot]);
+    std::uint32_t i = summed % slot_count;
+    if (slot_[i].part)
+      crc_.append(slot_[i].part_sum);
+    else
+      crc_.feed(slots_[i], slot_[i].size);
     summed_ = ++summed;
     wake_up(pass_sleeps_, emptied_);
   }

@@ -108,4 +108,28 @@ TEST(BackgroundSum, TakesSlicesOfAnySize) {
   }
 }
 
+// Fed faster than its thread sums, the ring fills, and the pass sums the
+// rest itself, in parts that join the thread's sum in their place. Fed at
+// once, the list fills the ring before the thread can have taken much of it.
+TEST(BackgroundSum, ThePassSumsWhatTheFullRingCannotTake) {
+  const std::string text = long_list(3 * 1024 * 1024);
+  nl::NodelistCrc expected;
+  expected.feed(text.data(), text.size());
+  bool summed_in_pass = false;
+  for (int run = 0; run < 50 && !summed_in_pass; ++run) {
+    auto sum = std::make_unique<nl::BackgroundSum>();
+    sum->start();
+    // In slices of the reader's blocks, one now and then cut short.
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t size = std::min<std::size_t>(at % 7 == 0 ? 1000 : 64 * 1024, text.size() - at);
+      sum->feed(text.data() + at, size);
+      at += size;
+    }
+    expect_same(sum->finish(), expected);
+    summed_in_pass = sum->summed_in_pass() > 0;
+    EXPECT_LE(sum->summed_in_pass(), text.size() - 4 * 128 * 1024) << "the ring is filled first";
+  }
+  EXPECT_TRUE(summed_in_pass);
+}
+
 }  // namespace
