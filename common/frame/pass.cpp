@@ -5,7 +5,7 @@
 namespace nl {
 
 PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name) {
-  // The reader's block and the sum's ring are some 700 KiB: more than a
+  // The reader's block and the sum's ring are some 600 KiB: more than a
   // stack should hold, so they live in static storage, made once.
   static PassInput input(file, keep_line_end, name);
   if (verify) {

@@ -26,8 +26,9 @@ public:
 
   /// Notes the state of a regular file before it is read.
   void note_state() { has_state_ = platform::regular_file_state(file_, &state_); }
-  /// Whether the file noted is no longer in the state noted: written,
-  /// truncated, or replaced under the same descriptor's name.
+  /// Whether the file noted is no longer in the state noted: written to,
+  /// cut short or extended, or its entry changed. (A file put in its place
+  /// under its name is another file: the one read is unchanged.)
   bool changed() const {
     platform::FileState now;
     return has_state_ && !(platform::regular_file_state(file_, &now) && now == state_);
