@@ -1,8 +1,7 @@
 #include "cutter/cutter.h"
 
-#include "common/nodelist/background_sum.h"
 #include "common/frame/frame.h"
-#include "common/text/line_reader.h"
+#include "common/frame/pass.h"
 #include "common/nodelist/nodelist_location.h"
 #include "cutter/cut_engine.h"
 #include "cutter/selectors.h"
@@ -71,23 +70,10 @@ void cutter_main(int argc, char** argv) {
   // In static storage, as the reader: at a fixed address the pass's state
   // takes no register from the reader's loop.
   static CutPass pass(arguments.selectors);
-  static nl::LineReader reader(location.nodelist_file, nl::KeepLineEnd::as_read);
-  static nl::BackgroundSum sum;
-  if (nl::verify)
-    sum.start(location.nodelist_file, &reader);
-  pass.cut_nodelist(reader);
-  // The early stop ends the writing; the sum needs every byte, which the pass
-  // must read itself when the sum is in it.
-  if (nl::verify && sum.in_pass())
-    reader.skip_rest();
-  if (reader.failed())
-    nl::input_error_exit(location.nodelist_name);
-  if (nl::verify) {
-    if (!sum.wait())
-      nl::input_error_exit(location.nodelist_name);
-    nl::verified_done_exit(location.nodelist_name, sum.crc());
-  }
-  nl::done_exit();
+  nl::PassInput& input =
+      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::as_read, location.nodelist_name);
+  pass.cut_nodelist(input.reader());
+  nl::end_of_pass(input);
 }
 
 }  // namespace cutter

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-// No thread of the tools runs beside another on Windows (see stream_win32.cpp,
-// read_at): nothing to keep apart.
+// Left to the host: the queueing of a new thread on its maker's processor,
+// measured on Linux, has not been measured on Windows.
 void keep_apart(std::thread&) {}
 
 }  // namespace platform

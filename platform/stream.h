@@ -26,17 +26,18 @@ void close_file(File file);
 /// Reads up to `capacity` bytes: the count read, 0 at the end, -1 on an error.
 std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity);
 
-/// True when `file` is a regular file that read_at can read beside read_some
-/// without moving its position, with `*offset` set to where that position
-/// stands now; false for a pipe, a FIFO, a terminal, and on a host that
-/// cannot read at a position on its own.
-bool readable_at_positions(File file, std::int64_t* offset);
+/// What tells one state of an open regular file from another, as archivers
+/// tell a file that changed while they read it: where it lies (device and
+/// file number), its size, and the times its contents and its entry last
+/// changed. Two states are compared whole.
+struct FileState {
+  std::uint64_t values[5] = {};
+  bool operator==(const FileState&) const = default;
+};
 
-/// Reads up to `capacity` bytes at `offset` of a file that
-/// readable_at_positions accepted, leaving its position where it is: as
-/// read_some, the count read, 0 at the end, -1 on an error. Safe to call from
-/// a second thread while the first reads with read_some.
-std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity);
+/// The state of `file` now; false when it is no regular file (a pipe, a
+/// terminal) or the host cannot tell.
+bool regular_file_state(File file, FileState* state);
 
 /// Sets up the standard streams at the start of a tool, so that a standard
 /// error that refuses writes (a pipe whose reader has gone) stops nothing.

@@ -78,28 +78,19 @@ std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity) {
   }
 }
 
-bool readable_at_positions(File file, std::int64_t* offset) {
+bool regular_file_state(File file, FileState* state) {
   struct stat info;
   if (::fstat(static_cast<int>(file.handle), &info) != 0 || !S_ISREG(info.st_mode))
     return false;
-  off_t now = ::lseek(static_cast<int>(file.handle), 0, SEEK_CUR);
-  if (now < 0)
-    return false;
-  *offset = now;
+  auto nanoseconds = [](const struct timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(time.tv_nsec);
+  };
+  *state =
+      FileState{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                 static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+                 nanoseconds(info.st_ctim)}};
   return true;
-}
-
-// pread leaves the descriptor's offset alone, so the one descriptor serves
-// both threads.
-std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity) {
-  for (;;) {
-    ssize_t n =
-        ::pread(static_cast<int>(file.handle), buffer, capacity, static_cast<off_t>(offset));
-    if (n >= 0)
-      return n;
-    if (errno != EINTR)
-      return -1;
-  }
 }
 
 bool write_all(File file, const char* data, std::size_t size) {

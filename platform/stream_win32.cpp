@@ -58,14 +58,24 @@ std::ptrdiff_t read_some(File file, char* buffer, std::size_t capacity) {
   return -1;
 }
 
-// ReadFile at an offset moves the file pointer of a handle opened for
-// synchronous reads, and that handle is the one the pass reads through. A
-// second handle from ReOpenFile would read apart, but it would be a way of
-// opening files that only Wine judges here, with no Windows machine to
-// measure a gain on: on this host the sum stays in the pass.
-bool readable_at_positions(File, std::int64_t*) { return false; }
-
-std::ptrdiff_t read_at(File, std::int64_t, char*, std::size_t) { return -1; }
+bool regular_file_state(File file, FileState* state) {
+  if (GetFileType(to_handle(file)) != FILE_TYPE_DISK)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO times;
+  if (!GetFileInformationByHandle(to_handle(file), &info) ||
+      !GetFileInformationByHandleEx(to_handle(file), FileBasicInfo, &times, sizeof times) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  auto join = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | static_cast<std::uint64_t>(low);
+  };
+  *state = FileState{{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+                      join(info.nFileSizeHigh, info.nFileSizeLow),
+                      static_cast<std::uint64_t>(times.LastWriteTime.QuadPart),
+                      static_cast<std::uint64_t>(times.ChangeTime.QuadPart)}};
+  return true;
+}
 
 // Windows has no signal for a broken pipe: a write to a pipe whose reader has
 // gone fails, which on standard error is one more write nobody reads and on

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "common/nodelist/background_sum.h"
-#include "common/vector/byte_scan.h"
 #include "common/frame/frame.h"
-#include "common/text/line_reader.h"
+#include "common/frame/pass.h"
 #include "common/nodelist/nodelist_location.h"
+#include "common/text/line_reader.h"
 #include "common/text/text_output.h"
+#include "common/vector/byte_scan.h"
 
 namespace reducer {
 
@@ -113,19 +113,10 @@ void reducer_main(int argc, char** argv) {
   if (failed)
     nl::location_exit(*failed, location);
 
-  static nl::LineReader reader(location.nodelist_file, nl::KeepLineEnd::yes);
-  static nl::BackgroundSum sum;
-  if (nl::verify)
-    sum.start(location.nodelist_file, &reader);
-  reduce_nodelist(reader);
-  if (reader.failed())
-    nl::input_error_exit(location.nodelist_name);
-  if (nl::verify) {
-    if (!sum.wait())
-      nl::input_error_exit(location.nodelist_name);
-    nl::verified_done_exit(location.nodelist_name, sum.crc());
-  }
-  nl::done_exit();
+  nl::PassInput& input =
+      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::yes, location.nodelist_name);
+  reduce_nodelist(input.reader());
+  nl::end_of_pass(input);
 }
 
 }  // namespace reducer

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "common/nodelist/background_sum.h"
 #include "common/frame/frame.h"
+#include "common/frame/pass.h"
 #include "common/text/line_reader.h"
 #include "common/text/next_field.h"
 #include "platform/stream.h"
@@ -161,20 +161,12 @@ void stats_main(int argc, char** argv) {
   if (!init_stats())
     nl::memory_exit();
 
-  static nl::LineReader reader(platform::standard_input(), nl::KeepLineEnd::no);
-  static nl::BackgroundSum sum;
-  if (nl::verify)
-    sum.start(platform::standard_input(), &reader);
-  count_nodelist(reader);
-  if (reader.failed())
-    nl::input_error_exit("standard input");
-  finish_report();
-  if (nl::verify) {
-    if (!sum.wait())
-      nl::input_error_exit("standard input");
-    nl::verified_done_exit("standard input", sum.crc());
-  }
-  nl::done_exit();
+  nl::PassInput& input =
+      nl::start_pass(platform::standard_input(), nl::KeepLineEnd::no, "standard input");
+  count_nodelist(input.reader());
+  // The closing blocks and the summary, before the verdict: only a list read
+  // to its end without error gets them.
+  nl::end_of_pass(input, finish_report);
 }
 
 void count_nodelist(nl::LineReader& reader) {

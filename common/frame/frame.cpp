@@ -5,9 +5,9 @@
 #include <exception>
 #include <new>
 
+#include "common/frame/self_check.h"
 #include "common/nodelist/nodelist_crc.h"
 #include "common/nodelist/nodelist_location.h"
-#include "common/frame/self_check.h"
 #include "common/text/text_output.h"
 #include "platform/stream.h"
 
@@ -32,7 +32,8 @@ const char* const help_common_text =
     "  NAME: CRC 56661 ok\n"
     "  NAME: CRC mismatch (first line 56661, contents 12345)!\n"
     "  NAME: no CRC in its first line!\n"
-    "The product is written all the same; the last two end the run with exit\n"
+    "  NAME: changed while it was read!\n"
+    "The product is written all the same; the last three end the run with exit\n"
     "status 1. -Q leaves the first out.\n"
     "\n"
     "Exit status:\n"
@@ -191,6 +192,11 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc) {
     err_write(" ok\n");
   }
   done_exit();
+}
+
+void changed_exit(std::string_view name) {
+  flush_or_exit();
+  error_exit("\n", name, ": changed while it was read!\n");
 }
 
 void output_error_exit() { error_exit("\nerror writing standard output!\n"); }

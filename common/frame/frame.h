@@ -66,6 +66,9 @@ void echo_selectors(std::string_view selectors);
 /// value in the first line. A match ends as done_exit does (its line left out
 /// with -Q); a mismatch or no value ends the run with status 1, no trailer.
 [[noreturn]] void verified_done_exit(std::string_view name, const NodelistCrc& crc);
+/// With --verify, the end of a run whose input `name` changed while it was
+/// read: flushes standard output, then says so; status 1, no trailer.
+[[noreturn]] void changed_exit(std::string_view name);
 /// A write to standard output failed: its message, no trailer; status 1.
 [[noreturn]] void output_error_exit();
 /// Reading `input_name` failed: standard output is flushed, so that every

@@ -1,57 +1,138 @@
 #include "common/nodelist/background_sum.h"
 
+#include <chrono>
 #include <cstring>
-#include <system_error>
+#include <exception>
 
-#include "common/text/line_reader.h"
 #include "platform/processor.h"
 
 namespace nl {
 
 namespace {
 
-constexpr char ctrl_z = 0x1A;
+// A slot comes every few tens of microseconds while the pass runs, sooner
+// than a sleeping thread wakes (the host takes up to a hundred): the thread
+// spins this long before it sleeps, and a sleep means the pass has stopped
+// for a while.
+constexpr std::chrono::microseconds spin_time{1000};
 
 }  // namespace
 
-void BackgroundSum::start(platform::File input, LineReader* reader) {
-  if (platform::readable_at_positions(input, &offset_)) {
-    input_ = input;
-    try {
-      thread_ = std::thread(&BackgroundSum::run, this);
-      platform::keep_apart(thread_);
-      beside_ = true;
+void BackgroundSum::start() {
+  try {
+    thread_ = std::thread(&BackgroundSum::run, this);
+    platform::keep_apart(thread_);
+  } catch (const std::exception&) {
+    // No thread to be had: feed() sums in place.
+  }
+}
+
+template <typename Ready>
+void BackgroundSum::wait_until(Ready ready, std::atomic<bool>& sleeps,
+                               std::condition_variable& wake) {
+  if (ready())
+    return;
+  const auto until = std::chrono::steady_clock::now() + spin_time;
+  while (std::chrono::steady_clock::now() < until) {
+    if (ready())
       return;
-    } catch (const std::system_error&) {
-      // No thread to be had: the pass sums, as for a pipe.
+  }
+  std::unique_lock lock(mutex_);
+  // Set before `ready` is looked at again, so that a change made after that
+  // look finds it set, and wakes this side.
+  sleeps = true;
+  while (!ready())
+    wake.wait(lock);
+  sleeps = false;
+}
+
+void BackgroundSum::wake_up(std::atomic<bool>& sleeps, std::condition_variable& wake) {
+  if (sleeps) {
+    std::lock_guard lock(mutex_);
+    wake.notify_one();
+  }
+}
+
+void BackgroundSum::feed(const char* data, std::size_t size) {
+  if (!thread_.joinable()) {
+    crc_.feed(data, size);
+    return;
+  }
+  while (size > 0) {
+    if (filling_ == 0) {
+      if (ring_full() && first_line_handed_) {
+        if (!in_part_) {
+          part_ = NodelistCrc::continuing(after_cr_);
+          in_part_ = true;
+        }
+        part_.feed(data, size);
+        summed_in_pass_ += size;
+        after_cr_ = data[size - 1] == '\r';
+        return;
+      }
+      wait_until([this] { return !ring_full(); }, pass_sleeps_, emptied_);
+      if (in_part_) {
+        // The part goes where its bytes would have gone, before the next.
+        Slot& slot = slot_[handed_ % slot_count];
+        slot.part = true;
+        slot.part_sum = part_;
+        in_part_ = false;
+        ++handed_;
+        wake_up(thread_sleeps_, filled_);
+        continue;
+      }
+    }
+    std::size_t n = size < slot_size - filling_ ? size : slot_size - filling_;
+    std::memcpy(slots_[handed_ % slot_count] + filling_, data, n);
+    if (!first_line_handed_)
+      first_line_handed_ = std::memchr(data, '\n', n) != nullptr;
+    after_cr_ = data[n - 1] == '\r';
+    filling_ += n;
+    data += n;
+    size -= n;
+    if (filling_ == slot_size)
+      hand_over();
+  }
+}
+
+void BackgroundSum::hand_over() {
+  Slot& slot = slot_[handed_ % slot_count];
+  slot.part = false;
+  slot.size = filling_;
+  filling_ = 0;
+  ++handed_;
+  wake_up(thread_sleeps_, filled_);
+}
+
+const NodelistCrc& BackgroundSum::finish() {
+  if (thread_.joinable()) {
+    if (filling_ > 0)
+      hand_over();
+    closed_ = true;
+    wake_up(thread_sleeps_, filled_);
+    thread_.join();
+    // The last part follows everything the ring held.
+    if (in_part_) {
+      crc_.append(part_);
+      in_part_ = false;
     }
   }
-  reader->sum_into(&crc_);
+  return crc_;
 }
 
-bool BackgroundSum::wait() {
-  if (thread_.joinable())
-    thread_.join();
-  return !failed_;
-}
-
-// As the reader does, the text ends at the first Ctrl-Z or at the end of the
-// file, whichever comes first.
 void BackgroundSum::run() {
-  for (;;) {
-    std::ptrdiff_t n = platform::read_at(input_, offset_, block_, block_size);
-    if (n <= 0) {
-      failed_ = n < 0;
+  for (std::uint32_t summed = 0;;) {
+    wait_until([&] { return handed_ != summed || closed_; }, thread_sleeps_, filled_);
+    // The end is set after the last slot was handed over.
+    if (handed_ == summed)
       return;
-    }
-    offset_ += n;
-    auto size = static_cast<std::size_t>(n);
-    const void* z = std::memchr(block_, ctrl_z, size);
-    if (z)
-      size = static_cast<std::size_t>(static_cast<const char*>(z) - block_);
-    crc_.feed(block_, size);
-    if (z)
-      return;
+    std::uint32_t i = summed % slot_count;
+    if (slot_[i].part)
+      crc_.append(slot_[i].part_sum);
+    else
+      crc_.feed(slots_[i], slot_[i].size);
+    summed_ = ++summed;
+    wake_up(pass_sleeps_, emptied_);
   }
 }
 

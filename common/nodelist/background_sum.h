@@ -1,56 +1,94 @@
 #pragma once
-// The check value of --verify, taken beside the pass where the input allows:
-// a second thread reads the same regular file at positions of its own and
-// sums it, so that the pass keeps its pace and its early stop. Elsewhere (a
-// pipe, a terminal, a host that cannot read at positions) the reader sums
-// as it reads.
+// The check value of --verify, summed beside the pass from the very bytes
+// the pass reads: the reader hands each block it brings in to this sink,
+// which copies it into a small ring of buffers that a thread of its own
+// sums. The pass pays for a copy, not for the sum, and a list that changes
+// while it is read is summed as the pass saw it. The pass never waits for
+// the thread: while the ring is full (the host has not run the thread for a
+// while) it sums the blocks itself, and that part's sum takes its place in
+// the ring. Without a thread to be had the pass sums everything.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "common/nodelist/nodelist_crc.h"
-#include "platform/stream.h"
+#include "common/text/line_reader.h"
 
 namespace nl {
 
-class LineReader;
-
-class BackgroundSum {
+class BackgroundSum final : public TextSink {
 public:
   BackgroundSum() = default;
   BackgroundSum(const BackgroundSum&) = delete;
   BackgroundSum& operator=(const BackgroundSum&) = delete;
-  ~BackgroundSum() { wait(); }
+  ~BackgroundSum() { finish(); }
 
-  /// Begins the sum of `input` from where it stands, before `reader`, which
-  /// reads it, has read anything: on a thread of its own, up to a Ctrl-Z or
-  /// the end of the file, or else by `reader`.
-  void start(platform::File input, LineReader* reader);
+  /// Starts the thread, before anything is fed.
+  void start();
 
-  /// True when the reader sums: the pass must then read the whole input.
-  bool in_pass() const { return !beside_; }
+  /// Takes the next bytes of the text, in any slices, up to the Ctrl-Z that
+  /// ends it (which is not given).
+  void feed(const char* data, std::size_t size) override;
 
-  /// Waits for the sum; false when a read of the thread's failed. (A read
-  /// error of the reader is its own failed().)
-  bool wait();
+  /// Waits until every byte fed has been summed, and gives the sum. Nothing
+  /// may be fed after it.
+  const NodelistCrc& finish();
 
-  /// The sum, once wait() has returned.
-  const NodelistCrc& crc() const { return crc_; }
+  /// How many of the bytes fed the pass summed itself, the ring being full.
+  std::uint64_t summed_in_pass() const { return summed_in_pass_; }
 
 private:
-  static constexpr std::size_t block_size = 256 * 1024;
+  static constexpr std::size_t slot_size = 128 * 1024;
+  static constexpr std::uint32_t slot_count = 4;
+
+  // What a slot holds for the thread: `size` bytes of text, or, when `part`
+  // is set, the sum of the bytes that the pass summed in the slot's place.
+  struct Slot {
+    std::size_t size = 0;
+    bool part = false;
+    NodelistCrc part_sum;
+  };
 
   void run();
+  bool ring_full() const { return handed_ - summed_ == slot_count; }
+  // Gives the slot being filled to the thread.
+  void hand_over();
+  // Returns once `ready` holds: at once, after a short spin, or after a
+  // sleep on `wake` with `sleeps` set, to be ended by wake_up().
+  template <typename Ready>
+  void wait_until(Ready ready, std::atomic<bool>& sleeps, std::condition_variable& wake);
+  void wake_up(std::atomic<bool>& sleeps, std::condition_variable& wake);
 
-  platform::File input_;
-  std::int64_t offset_ = 0;
-  bool failed_ = false;
-  bool beside_ = false;
+  // Counts of slots handed over and summed: slot i % slot_count is the
+  // pass's while i >= handed_, the thread's up to summed_; handed_ changes
+  // only in the pass, summed_ only in the thread.
+  std::atomic<std::uint32_t> handed_ = 0;
+  std::atomic<std::uint32_t> summed_ = 0;
+  std::atomic<bool> closed_ = false;
+  std::atomic<bool> thread_sleeps_ = false;
+  std::atomic<bool> pass_sleeps_ = false;
+  std::mutex mutex_;
+  std::condition_variable filled_;   // a slot for the thread, or the end
+  std::condition_variable emptied_;  // a slot free for the pass
+  // The pass's own: what it has put into the slot it fills; whether the
+  // first line's end has gone into the ring (only then can a part be summed
+  // apart from it); whether the last byte fed was a CR; the part it sums
+  // while the ring is full.
+  std::size_t filling_ = 0;
+  bool first_line_handed_ = false;
+  bool after_cr_ = false;
+  bool in_part_ = false;
+  NodelistCrc part_;
+  std::uint64_t summed_in_pass_ = 0;
+  Slot slot_[slot_count];
   std::thread thread_;
   NodelistCrc crc_;
-  // Allocated with the object, once; touched only when a thread reads.
-  char block_[block_size];
+  // Allocated with the object, once; touched only with --verify.
+  char slots_[slot_count][slot_size];
 };
 
 }  // namespace nl

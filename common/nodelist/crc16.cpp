@@ -55,6 +55,35 @@ std::uint16_t crc16_byte(std::uint16_t crc, unsigned char byte) {
   return static_cast<std::uint16_t>((crc << 8) ^ tables.table[0][(crc >> 8) ^ byte]);
 }
 
+namespace {
+
+// a times b, modulo the polynomial: Horner's rule over the bits of b.
+std::uint16_t multiply_mod(std::uint16_t a, std::uint16_t b) {
+  std::uint32_t r = 0;
+  for (int bit = 15; bit >= 0; --bit) {
+    r <<= 1;
+    if (r & 0x10000)
+      r ^= polynomial;
+    if ((b >> bit) & 1)
+      r ^= a;
+  }
+  return static_cast<std::uint16_t>(r);
+}
+
+}  // namespace
+
+// A zero byte multiplies the value by x^8: `count` of them by x^(8 count),
+// taken by squaring.
+std::uint16_t crc16_shift(std::uint16_t crc, std::uint64_t count) {
+  std::uint16_t power = 0x100;  // x^8
+  for (; count > 0; count >>= 1) {
+    if (count & 1)
+      crc = multiply_mod(crc, power);
+    power = multiply_mod(power, power);
+  }
+  return crc;
+}
+
 std::uint16_t crc16(std::uint16_t crc, const char* data, std::size_t size) {
   const auto* p = reinterpret_cast<const unsigned char*>(data);
   for (; size >= 8; size -= 8, p += 8)

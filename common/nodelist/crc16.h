@@ -16,6 +16,11 @@ std::uint16_t crc16_byte(std::uint16_t crc, unsigned char byte);
 /// The value after the `size` bytes at `data`.
 std::uint16_t crc16(std::uint16_t crc, const char* data, std::size_t size);
 
+/// The value after `count` more bytes that are all zero. With it two sums
+/// join: the value of A then B is crc16_shift(value of A, size of B) XOR the
+/// value of B begun at 0.
+std::uint16_t crc16_shift(std::uint16_t crc, std::uint64_t count);
+
 /// What crc16_crlf finds: the value over `taken` bytes, all of
 /// [data, data + size) or up to the first LF that has no CR before it.
 struct CrlfSpan {

@@ -35,6 +35,7 @@ void NodelistCrc::feed(const char* data, std::size_t size) {
       return;
   }
   const char* end = data + size;
+  summed_size_ += size;
   while (data < end) {
     CrlfSpan span = crc16_crlf(crc_, data, static_cast<std::size_t>(end - data), after_cr_);
     crc_ = span.crc;
@@ -43,10 +44,27 @@ void NodelistCrc::feed(const char* data, std::size_t size) {
       break;
     // An LF alone counts as the CR LF it stands for.
     crc_ = crc16_byte(crc16_byte(crc_, '\r'), '\n');
+    ++summed_size_;
     ++data;
     after_cr_ = false;
   }
   after_cr_ = end[-1] == '\r';
+}
+
+NodelistCrc NodelistCrc::continuing(bool after_cr) {
+  NodelistCrc part;
+  part.in_first_line_ = false;
+  part.after_cr_ = after_cr;
+  return part;
+}
+
+void NodelistCrc::append(const NodelistCrc& later) {
+  if (!later.seen_text_)
+    return;
+  crc_ = static_cast<std::uint16_t>(crc16_shift(crc_, later.summed_size_) ^ later.crc_);
+  summed_size_ += later.summed_size_;
+  after_cr_ = later.after_cr_;
+  seen_text_ = true;
 }
 
 bool NodelistCrc::tail_value(std::uint16_t* value) const {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/text/dos_text.h"
 #include "platform/directory.h"
 #include "platform/dos_name.h"
 #include "platform/environment.h"
@@ -10,8 +11,6 @@
 namespace nl {
 
 namespace {
-
-constexpr char ctrl_z = 0x1A;
 
 // What the first line of the -C file came to.
 enum class ConfigLine { read, none, read_failed };
@@ -35,18 +34,16 @@ ConfigLine read_config_line(const char* config_path, std::string* setting) {
     }
     have_line = true;
     std::size_t size = static_cast<std::size_t>(n);
-    const void* z = std::memchr(block, ctrl_z, size);
-    std::size_t text_size =
-        z ? static_cast<std::size_t>(static_cast<const char*>(z) - block) : size;
-    if (const void* lf = std::memchr(block, '\n', text_size)) {
+    const std::size_t text = text_size(block, size);
+    if (const void* lf = std::memchr(block, '\n', text)) {
       setting->append(block, static_cast<std::size_t>(static_cast<const char*>(lf) - block));
       // A CR just before the LF belongs to the line end.
       if (!setting->empty() && setting->back() == '\r')
         setting->pop_back();
       break;
     }
-    setting->append(block, text_size);
-    if (z) {
+    setting->append(block, text);
+    if (text < size) {
       // A Ctrl-Z ends the text; at the very start it leaves no line.
       have_line = !setting->empty();
       break;

@@ -3,17 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "common/text/dos_text.h"
+
 namespace nl {
-
-namespace {
-
-constexpr char ctrl_z = 0x1A;
-
-char* find(char* from, char* to, char c) {
-  return static_cast<char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
-}
-
-}  // namespace
 
 // The block starts zeroed: the marking looks at whole chunks, so at bytes
 // past the end of the data too, and these must have been written.
@@ -42,8 +34,10 @@ bool LineReader::refill() {
   // Marked again even when nothing came, since what was kept has moved. A
   // Ctrl-Z ends the text: nothing from it on is ever read.
   if (byte_scan::mark_newlines(block_, end_, newlines_)) {
-    if (char* z = find(fresh, end_, ctrl_z)) {
-      end_ = z;
+    std::size_t size = static_cast<std::size_t>(end_ - fresh);
+    std::size_t text = text_size(fresh, size);
+    if (text < size) {
+      end_ = fresh + text;
       at_end_ = true;
     }
   }

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/text/dos_text.h"
+
 // SSE2 is part of every x86-64 machine. NL_PORTABLE_CODE forces the portable
 // code on one too, so that a whole test run can go through it.
 #if defined(__SSE2__) && !defined(NL_PORTABLE_CODE)
@@ -11,12 +13,6 @@
 #endif
 
 namespace nl::byte_scan {
-
-namespace {
-
-constexpr char ctrl_z = 0x1A;
-
-}  // namespace
 
 bool mark_newlines_portable(const char* begin, const char* end, std::uint64_t* words) {
   bool seen = false;

@@ -105,13 +105,12 @@ struct TracedRun {
   bool error_injected = false;
 };
 
-// Runs `program` under strace with the `failing_read`th `call` (read, or the
-// pread64 of the --verify sum's thread) of `path` failing with EIO, in
-// whichever thread makes it; reads of other files (the program's own, for
+// Runs `program` under strace with the `failing_read`th read of `path`
+// failing with EIO; reads of other files (the program's own, for
 // its self-check) go through untouched.
 TracedRun run_with_read_error(const std::string& strace, const std::string& program,
-                              RunOptions options, const std::string& path, int failing_read,
-                              const std::string& call = "read") {
+                              RunOptions options, const std::string& path, int failing_read) {
+  const std::string call = "read";
   TempDir scratch;
   std::string log = scratch.file("trace");
   std::vector<std::string> args = {"-f",
@@ -211,10 +210,12 @@ TEST(PosixStreams, ReadErrorInTheMiddleKeepsEveryLineTakenBeforeIt) {
   }
 }
 
-// The sum of --verify reads the list on a thread of its own, at positions of
-// its own: its read error is the list's, told after the whole product, in
-// place of the verdict.
-TEST(PosixStreams, ReadErrorOfTheVerifySumIsAReadErrorOfTheList) {
+// With --verify the sum takes what the pass reads: a read error is the
+// list's, whether the pass meets it or the reading on after an early stop
+// does, and it is told in place of the verdict. The product is that of the
+// run without --verify that meets the same error, or, when that run stops
+// before it, the whole product.
+TEST(PosixStreams, ReadErrorUnderVerifyIsAReadErrorOfTheList) {
   std::string strace = strace_program();
   if (std::string why = strace_unusable(strace); !why.empty())
     GTEST_SKIP() << why;
@@ -227,18 +228,24 @@ TEST(PosixStreams, ReadErrorOfTheVerifySumIsAReadErrorOfTheList) {
   std::vector<Row> rows;
   for (const Tool& tool : tools)
     rows.push_back({tool, "the whole list"});
+  // Zone 1 ends in the eighth block: the twentieth is read for the sum alone.
   rows.push_back({{KRUNE_PATH, {"+1:"}, Input::nodelist_file, "KRUNE +1:"}, "an early stop"});
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.tool.why) + ": " + row.why);
-    RunResult plain = run_program(row.tool.program, on_list(row.tool, list));
+    TracedRun plain =
+        run_with_read_error(strace, row.tool.program, on_list(row.tool, list), list, 20);
     RunOptions options = on_list(row.tool, list);
     options.args.push_back("--verify");
-    TracedRun run = run_with_read_error(strace, row.tool.program, options, list, 3, "pread64");
+    TracedRun run = run_with_read_error(strace, row.tool.program, options, list, 20);
     ASSERT_TRUE(run.error_injected) << run.result.err;
-    EXPECT_TRUE(run.result.out == plain.out)
-        << "delivered " << run.result.out.size() << " bytes of " << plain.out.size();
-    EXPECT_EQ(run.result.err, without_trailer(plain) +
-                                  crlf("\nerror reading " + input_name(row.tool, list) + "!\n"));
+    const std::string error = crlf("\nerror reading " + input_name(row.tool, list) + "!\n");
+    std::string expected_err =
+        plain.error_injected ? plain.result.err : without_trailer(plain.result) + error;
+    EXPECT_EQ(plain.error_injected, row.tool.args != std::vector<std::string>{"+1:"});
+    EXPECT_TRUE(run.result.out == plain.result.out)
+        << "delivered " << run.result.out.size() << " bytes of " << plain.result.out.size();
+    EXPECT_EQ(run.result.err, expected_err);
+    EXPECT_TRUE(run.result.err.ends_with(error));
     EXPECT_EQ(run.result.status, 1);
   }
 }

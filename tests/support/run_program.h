@@ -2,6 +2,7 @@
 // Runs a real program of the build the way a sysop's shell would, and
 // captures both streams byte for byte with the exit status.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct RunOptions {
   /// has already gone, so that every write to it fails with a broken pipe.
   bool stdout_closed_pipe = false;
   bool stderr_closed_pipe = false;
+  /// POSIX hosts: standard output is a pipe that is left unread until the
+  /// program has filled it, so that the program waits in its next write;
+  /// then this is called, and only after it is the pipe read to its end.
+  std::function<void()> while_output_held;
   /// POSIX hosts: the program starts with SIGPIPE ignored, as a shell that
   /// was itself started so passes it on; else with its default action.
   bool sigpipe_ignored = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,6 +70,38 @@ bool enter_directory(const std::string& path, const std::vector<std::string>& st
   return true;
 }
 
+// Waits until the pipe that `fd` reads holds as much as it can take, so that
+// its writer waits; a writer that stops writing first (it ended) leaves the
+// count still, which ends the wait too.
+void wait_until_full(int fd) {
+  int capacity = 65536;
+#ifdef F_GETPIPE_SZ
+  capacity = ::fcntl(fd, F_GETPIPE_SZ);
+#endif
+  int held = -1;
+  for (int still = 0; still < 200; ++still) {
+    int now = 0;
+    if (::ioctl(fd, FIONREAD, &now) != 0 || now >= capacity)
+      return;
+    if (now != held)
+      still = 0;
+    held = now;
+    ::usleep(10 * 1000);
+  }
+}
+
+// Everything that comes through `fd` until its writers have closed it.
+std::string read_to_end(int fd) {
+  std::string text;
+  char block[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n <= 0)
+      return text;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& program, const RunOptions& options) {
@@ -83,6 +116,11 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   } else if (in_path.empty()) {
     in_path = scratch.file("stdin");
     write_file(in_path, options.input);
+  }
+  int out_ends[2] = {-1, -1};
+  if (options.while_output_held && ::pipe(out_ends) != 0) {
+    std::perror("pipe");
+    std::abort();
   }
   std::string out_path = options.stdout_path.empty() ? scratch.file("stdout") : options.stdout_path;
   std::string err_path = scratch.file("stderr");
@@ -108,9 +146,15 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
       if (::lseek(0, options.input_offset, SEEK_SET) < 0)
         std::_Exit(127);
     }
-    ::dup2(options.stdout_closed_pipe ? closed_pipe_or_die()
-                                      : open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC),
-           1);
+    if (options.while_output_held) {
+      ::dup2(out_ends[1], 1);
+      ::close(out_ends[0]);
+      ::close(out_ends[1]);
+    } else {
+      ::dup2(options.stdout_closed_pipe ? closed_pipe_or_die()
+                                        : open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC),
+             1);
+    }
     ::dup2(options.stderr_closed_pipe ? closed_pipe_or_die()
                                       : open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC),
            2);
@@ -160,6 +204,13 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     });
   }
   RunResult result;
+  if (options.while_output_held) {
+    ::close(out_ends[1]);
+    wait_until_full(out_ends[0]);
+    options.while_output_held();
+    result.out = read_to_end(out_ends[0]);
+    ::close(out_ends[0]);
+  }
   int wait_status = 0;
   struct rusage usage {};
   ::wait4(pid, &wait_status, 0, &usage);
@@ -167,7 +218,7 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     writer.join();
   result.peak_memory_kib = usage.ru_maxrss;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  if (options.stdout_path.empty())
+  if (options.stdout_path.empty() && !options.while_output_held)
     result.out = read_file(out_path);
   result.err = read_file(err_path);
   return result;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/nodelist/crc16.h"
-#include "common/text/line_reader.h"
 #include "common/nodelist/nodelist_crc.h"
+#include "common/text/line_reader.h"
 #include "platform/stream.h"
 #include "tests/support/run_program.h"
 
@@ -53,6 +53,24 @@ TEST(Crc16, GivesTheXmodemCheckValue) {
   nl::CrlfSpan span = nl::crc16_crlf(0, check.data(), check.size(), false);
   EXPECT_EQ(span.crc, 0x31C3);
   EXPECT_EQ(span.taken, check.size());
+}
+
+// Two sums join: the value of A then B from that of A shifted over the size
+// of B and that of B begun at 0.
+TEST(Crc16, ShiftsOverZerosAndJoinsTwoSums) {
+  const std::string text = "123456789,Node_1,Somewhere\r\n" + std::string(300, 'z');
+  for (std::size_t count : {0, 1, 2, 7, 8, 100, 65537}) {
+    SCOPED_TRACE(count);
+    const std::string zeros(count, '\0');
+    for (std::uint16_t crc : {std::uint16_t{0}, std::uint16_t{0x31C3}, std::uint16_t{0xFFFF}})
+      EXPECT_EQ(nl::crc16_shift(crc, count), nl::crc16(crc, zeros.data(), zeros.size()));
+  }
+  for (std::size_t split : {std::size_t{0}, std::size_t{5}, text.size()}) {
+    SCOPED_TRACE(split);
+    std::uint16_t a = nl::crc16(0, text.data(), split);
+    std::uint16_t b = nl::crc16(0, text.data() + split, text.size() - split);
+    EXPECT_EQ(nl::crc16_shift(a, text.size() - split) ^ b, bitwise_crc(text));
+  }
 }
 
 // Text of CR LF lines with, now and then, a lone CR, a lone LF, a NUL or an
@@ -150,6 +168,23 @@ Sum read_sum(const std::string& bytes, KeepLineEnd keep_line_end, bool skipped) 
   }
   EXPECT_FALSE(reader->failed());
   platform::close_file(file);
+  return {crc.has_value(), crc.first_line_value(), crc.contents()};
+}
+
+// The same bytes, up to a Ctrl-Z, the first line and `split` more bytes
+// summed as they come and the rest in two parts summed apart and appended.
+Sum joined_sum(const std::string& bytes, std::size_t split) {
+  std::string text = bytes.substr(0, bytes.find('\x1a'));
+  std::size_t at = std::min(text.find('\n') + 1 + split, text.size());
+  nl::NodelistCrc crc;
+  crc.feed(text.data(), at);
+  std::size_t middle = at + (text.size() - at) / 2;
+  for (auto [from, to] : {std::pair{at, middle}, std::pair{middle, text.size()}}) {
+    nl::NodelistCrc part = nl::NodelistCrc::continuing(from > 0 && text[from - 1] == '\r');
+    for (std::size_t i = from; i < to; i += 5)
+      part.feed(text.data() + i, std::min<std::size_t>(5, to - i));
+    crc.append(part);
+  }
   return {crc.has_value(), crc.first_line_value(), crc.contents()};
 }
 
@@ -265,6 +300,21 @@ TEST(NodelistCrc, SumsTheContentsAfterTheFirstLine) {
     for (std::size_t slice : {1, 2, 3, 7, 64, 4096}) {
       SCOPED_TRACE(slice);
       Sum sum = sliced_sum(c.bytes, slice);
+      EXPECT_EQ(sum.has_value, c.expected.has_value);
+      EXPECT_EQ(sum.value, c.expected.value);
+      EXPECT_EQ(sum.contents, c.expected.contents);
+    }
+    // Parts summed apart, split right after the first line, after a CR of
+    // a CR LF, and further in; only a text with a first line end has parts.
+    const std::string text = c.bytes.substr(0, c.bytes.find('\x1a'));
+    const std::size_t first_end = text.find('\n');
+    if (first_end == std::string::npos)
+      continue;
+    const std::size_t cr = text.find("\r\n", first_end + 1);
+    const std::size_t after_cr = cr == std::string::npos ? 2 : cr + 1 - (first_end + 1);
+    for (std::size_t split : {std::size_t{0}, std::size_t{1}, after_cr, std::size_t{1000}}) {
+      SCOPED_TRACE("appended parts after " + std::to_string(split));
+      Sum sum = joined_sum(c.bytes, split);
       EXPECT_EQ(sum.has_value, c.expected.has_value);
       EXPECT_EQ(sum.value, c.expected.value);
       EXPECT_EQ(sum.contents, c.expected.contents);

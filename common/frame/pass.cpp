@@ -1,0 +1,39 @@
+#include "common/frame/pass.h"
+
+#include "common/frame/frame.h"
+
+namespace nl {
+
+PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name) {
+  // The reader's block and the sum's ring are some 600 KiB: more than a
+  // stack should hold, so they live in static storage, made once.
+  static PassInput input(file, keep_line_end, name);
+  if (verify) {
+    input.note_state();
+    input.sum().start();
+    input.reader().sum_into(&input.sum());
+  }
+  return input;
+}
+
+void end_of_pass(PassInput& input, void (*on_whole_input)()) {
+  // An early stop ends the writing, not the reading: the sum needs every
+  // byte, read by the same descriptor as the rest.
+  if (verify)
+    input.reader().skip_rest();
+  if (input.reader().failed())
+    input_error_exit(input.name());
+  if (on_whole_input)
+    on_whole_input();
+  if (verify) {
+    const NodelistCrc& crc = input.sum().finish();
+    // The sum is over the bytes read, so a change that it missed is one in
+    // 65536; a change of the file's state on top of it says so in words.
+    if (input.changed())
+      changed_exit(input.name());
+    verified_done_exit(input.name(), crc);
+  }
+  done_exit();
+}
+
+}  // namespace nl
