@@ -44,7 +44,7 @@ const nl::ToolTexts texts = {
 }  // namespace
 
 void cutter_main(int argc, char** argv) {
-  nl::start_tool(texts, &argc, argv);
+  nl::ToolOptions options = nl::start_tool(texts, &argc, argv);
   if (argc < 2)
     nl::usage_exit();
   const ArgumentsRead arguments = read_arguments(argc, argv);
@@ -54,13 +54,13 @@ void cutter_main(int argc, char** argv) {
   case ArgumentsResult::no_memory: nl::memory_exit();
   case ArgumentsResult::selector_file_failed: nl::input_error_exit(arguments.selector_file);
   }
-  nl::quiet = arguments.quiet;
+  options.quiet = arguments.quiet;
   nl::NodelistLocation location;
   location.config_path = arguments.config_path;
   nl::LocationResult failed = nl::load_nl_setting(&location);
   if (failed)
     nl::location_exit(*failed, location);
-  nl::echo_selectors(arguments.selectors.echo_text());
+  nl::echo_selectors(arguments.selectors.echo_text(), options);
   failed = nl::find_newest_nodelist(&location, nl::BaseNamePart::ignored);
   if (!failed)
     failed = nl::open_nodelist(&location);
@@ -71,7 +71,8 @@ void cutter_main(int argc, char** argv) {
   // takes no register from the reader's loop.
   static CutPass pass(arguments.selectors);
   nl::PassInput& input =
-      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::as_read, location.nodelist_name);
+      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::as_read, location.nodelist_name,
+                     options);
   pass.cut_nodelist(input.reader());
   nl::end_of_pass(input);
 }

@@ -44,11 +44,12 @@ const nl::ToolTexts texts = {
 enum class ArgumentResult { taken, bad_argument };
 
 // -Q sets quiet; -C<path> points `config_path` at the path in the argument.
-ArgumentResult take_argument(const char* argument, const char** config_path) {
+ArgumentResult take_argument(const char* argument, nl::ToolOptions* options,
+                             const char** config_path) {
   if (argument[0] != '-')
     return ArgumentResult::bad_argument;
   switch (nl::option_letter(argument)) {
-  case 'q': nl::quiet = 1; return ArgumentResult::taken;
+  case 'q': options->quiet = 1; return ArgumentResult::taken;
   case 'c': *config_path = argument + 2; return ArgumentResult::taken;
   default: return ArgumentResult::bad_argument;
   }
@@ -98,11 +99,11 @@ void reduce_nodelist(nl::LineReader& reader) {
 }
 
 void reducer_main(int argc, char** argv) {
-  nl::start_tool(texts, &argc, argv);
+  nl::ToolOptions options = nl::start_tool(texts, &argc, argv);
   if (argc > 2)
     nl::usage_exit();
   nl::NodelistLocation location;
-  if (argc == 2 && take_argument(argv[1], &location.config_path) != ArgumentResult::taken)
+  if (argc == 2 && take_argument(argv[1], &options, &location.config_path) != ArgumentResult::taken)
     nl::usage_exit();
 
   nl::LocationResult failed = nl::load_nl_setting(&location);
@@ -114,7 +115,8 @@ void reducer_main(int argc, char** argv) {
     nl::location_exit(*failed, location);
 
   nl::PassInput& input =
-      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::yes, location.nodelist_name);
+      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::yes, location.nodelist_name,
+                     options);
   reduce_nodelist(input.reader());
   nl::end_of_pass(input);
 }

@@ -53,7 +53,7 @@ const nl::ToolTexts texts = {
 };
 
 // One option of the command line; false when it is not accepted.
-bool take_option(const char* argument) {
+bool take_option(const char* argument, nl::ToolOptions* options) {
   if (argument[0] != '-')
     return false;
   switch (nl::option_letter(argument)) {
@@ -62,7 +62,7 @@ bool take_option(const char* argument) {
   case 'r': depth = Depth::region; return true;
   case 'z': depth = Depth::zone; return true;
   case 's': depth = Depth::summary; return true;
-  case 'q': nl::quiet = 1; return true;
+  case 'q': options->quiet = 1; return true;
   case 'c': return true;
   default: return false;
   }
@@ -150,11 +150,11 @@ LineClass classify_line() {
 }
 
 void stats_main(int argc, char** argv) {
-  nl::start_tool(texts, &argc, argv);
+  nl::ToolOptions options = nl::start_tool(texts, &argc, argv);
   if (argc < 2 || argc > 3)
     nl::usage_exit();
   for (int i = 1; i < argc; ++i)
-    if (!take_option(argv[i]))
+    if (!take_option(argv[i], &options))
       nl::usage_exit();
   if (depth == Depth::unset)
     nl::usage_exit();
@@ -162,7 +162,7 @@ void stats_main(int argc, char** argv) {
     nl::memory_exit();
 
   nl::PassInput& input =
-      nl::start_pass(platform::standard_input(), nl::KeepLineEnd::no, "standard input");
+      nl::start_pass(platform::standard_input(), nl::KeepLineEnd::no, "standard input", options);
   count_nodelist(input.reader());
   // The closing blocks and the summary, before the verdict: only a list read
   // to its end without error gets them.

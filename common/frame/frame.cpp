@@ -16,8 +16,6 @@ namespace nl {
 const char* const credit_text =
     "Free tools for the FidoNet nodelist, for every sysop who keeps one.";
 
-short quiet = 0;
-short verify = 0;
 
 namespace {
 
@@ -102,7 +100,8 @@ void flush_or_exit() {
 
 }  // namespace
 
-void start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
+ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
+  ToolOptions options;
   texts = &tool_texts;
   // Whatever allocation fails from here on ends the run with the memory
   // message: operator new calls the handler instead of throwing.
@@ -121,7 +120,7 @@ void start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
     else if (is_word(argv[i], "--version"))
       version = true;
     else if (is_word(argv[i], "--verify"))
-      verify = 1;
+      options.verify = 1;
     else
       argv[kept++] = argv[i];
   }
@@ -140,10 +139,11 @@ void start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
     flush_or_exit();
     finish(0);
   }
+  return options;
 }
 
-void echo_selectors(std::string_view selectors) {
-  if (quiet)
+void echo_selectors(std::string_view selectors, const ToolOptions& options) {
+  if (options.quiet)
     return;
   err_write("\nLooking for ");
   err_write(selectors);
@@ -170,7 +170,8 @@ void done_exit() {
   finish(0);
 }
 
-void verified_done_exit(std::string_view name, const NodelistCrc& crc) {
+void verified_done_exit(std::string_view name, const NodelistCrc& crc,
+                        const ToolOptions& options) {
   flush_or_exit();
   if (!crc.has_value())
     error_exit("\n", name, ": no CRC in its first line!\n");
@@ -184,7 +185,7 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc) {
     err_write(")!\n");
     finish(1);
   }
-  if (!quiet) {
+  if (!options.quiet) {
     err_write("\n");
     err_write(name);
     err_write(": CRC ");

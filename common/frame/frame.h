@@ -25,11 +25,14 @@ struct ToolTexts {
 /// The one line of credit that all three tools show under their title.
 extern const char* const credit_text;
 
-/// The 16-bit flag set by -Q in every tool.
-extern short quiet;
-
-/// Set by --verify: the nodelist's check value is tested as it is read.
-extern short verify;
+/// The options that every tool shares, as the run's entry holds them and
+/// hands them to whoever needs them.
+struct ToolOptions {
+  /// The 16-bit flag set by -Q in every tool.
+  short quiet = 0;
+  /// Set by --verify: the nodelist's check value is tested as it is read.
+  short verify = 0;
+};
 
 /// The option letter of an argument such as "-Quiet": its second character,
 /// a capital ASCII letter given as the small one, so options count in either
@@ -45,12 +48,12 @@ inline char option_letter(const char* argument) {
 /// the arguments every one that is exactly --help, --version or --verify,
 /// leaving the others in order for the tool: --help writes the help text,
 /// else --version the version, on standard output, and ends the run with
-/// status 0; --verify sets `verify`.
-void start_tool(const ToolTexts& texts, int* argc, char** argv);
+/// status 0; --verify sets `verify` in the options returned.
+ToolOptions start_tool(const ToolTexts& texts, int* argc, char** argv);
 
 /// KRUNE's echo of what it looks for, left out with -Q: "\nLooking for ",
 /// then `selectors` (each with its sign and a blank behind it), then "...\n".
-void echo_selectors(std::string_view selectors);
+void echo_selectors(std::string_view selectors, const ToolOptions& options);
 
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
@@ -65,7 +68,8 @@ void echo_selectors(std::string_view selectors);
 /// standard output, then tells whether the sum of the contents matches the
 /// value in the first line. A match ends as done_exit does (its line left out
 /// with -Q); a mismatch or no value ends the run with status 1, no trailer.
-[[noreturn]] void verified_done_exit(std::string_view name, const NodelistCrc& crc);
+[[noreturn]] void verified_done_exit(std::string_view name, const NodelistCrc& crc,
+                                     const ToolOptions& options);
 /// With --verify, the end of a run whose input `name` changed while it was
 /// read: flushes standard output, then says so; status 1, no trailer.
 [[noreturn]] void changed_exit(std::string_view name);

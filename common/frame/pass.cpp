@@ -4,11 +4,12 @@
 
 namespace nl {
 
-PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name) {
+PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name,
+                      const ToolOptions& options) {
   // The reader's block and the sum's ring are some 600 KiB: more than a
   // stack should hold, so they live in static storage, made once.
-  static PassInput input(file, keep_line_end, name);
-  if (verify) {
+  static PassInput input(file, keep_line_end, name, options);
+  if (options.verify) {
     input.note_state();
     input.sum().start();
     input.reader().sum_into(&input.sum());
@@ -19,6 +20,7 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
 void end_of_pass(PassInput& input, void (*on_whole_input)()) {
   // An early stop ends the writing, not the reading: the sum needs every
   // byte, read by the same descriptor as the rest.
+  const bool verify = input.options().verify;
   if (verify)
     input.reader().skip_rest();
   if (input.reader().failed())
@@ -31,7 +33,7 @@ void end_of_pass(PassInput& input, void (*on_whole_input)()) {
     // 65536; a change of the file's state on top of it says so in words.
     if (input.changed())
       changed_exit(input.name());
-    verified_done_exit(input.name(), crc);
+    verified_done_exit(input.name(), crc, input.options());
   }
   done_exit();
 }

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "common/frame/frame.h"
 #include "common/nodelist/background_sum.h"
 #include "common/text/line_reader.h"
 #include "platform/stream.h"
@@ -15,14 +16,16 @@ namespace nl {
 /// name its messages give it.
 class PassInput {
 public:
-  PassInput(platform::File file, KeepLineEnd keep_line_end, std::string_view name)
-      : file_(file), reader_(file, keep_line_end), name_(name) {}
+  PassInput(platform::File file, KeepLineEnd keep_line_end, std::string_view name,
+            const ToolOptions& options)
+      : file_(file), reader_(file, keep_line_end), name_(name), options_(options) {}
   PassInput(const PassInput&) = delete;
   PassInput& operator=(const PassInput&) = delete;
 
   LineReader& reader() { return reader_; }
   BackgroundSum& sum() { return sum_; }
   std::string_view name() const { return name_; }
+  const ToolOptions& options() const { return options_; }
 
   /// Notes the state of a regular file before it is read.
   void note_state() { has_state_ = platform::regular_file_state(file_, &state_); }
@@ -41,12 +44,14 @@ private:
   LineReader reader_;
   BackgroundSum sum_;
   std::string_view name_;
+  ToolOptions options_;
 };
 
 /// The input of the run's pass over `file`, read as `keep_line_end` says,
 /// `name` naming it in messages (it must outlive the run); with --verify the
 /// reader feeds the sum. Made by the first call: a run has one pass.
-PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name);
+PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name,
+                      const ToolOptions& options);
 
 /// The end of the pass: with --verify the rest of the input is read by the
 /// same reader, for the sum; a read error ends the run with its message;
