@@ -105,7 +105,7 @@ TEST(PosixMemory, KruneWithAVastSelectorFileEndsWithTheMemoryMessage) {
   // then entered in the table of the pass: three large allocations.
   std::string selectors = "+2:\r\n";
   for (int n = 1; n <= 10000; ++n)
-    selectors += "+" + std::to_string(n) + ":" + std::string(990, 'x') + "\r\n";
+    selectors.append("+").append(std::to_string(n)).append(":").append(990, 'x').append("\r\n");
   const std::string file = dir.file("selectors");
   write_file(file, selectors);
   RunOptions options;
