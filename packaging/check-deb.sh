@@ -72,16 +72,26 @@ sample=$source_dir/sample
 nodelist=$(ls "$sample"/nodelist.[0-9]* | sort | tail -n 1)
 zone=$(sed -n 's/^Zone,\([^,]*\).*/\1/p' "$nodelist" | head -n 1)
 mkdir "$out/run"
+# Every compile of the package's build is fortified (level 2, Debian 12's):
+# the checked forms of the C library's copies wherever the compiler knows the
+# size of the buffer copied into. lintian, which counts only the checked
+# reads, notes hardening-no-fortify-functions, as debian/rules explains.
+flags_files=$(find "$tree" -path "$tree/debian" -prune -o -name flags.make -print)
+[ -n "$flags_files" ] || fail "no compile flags found in the package's build tree"
+for flags in $flags_files; do
+  grep -q -- '-D_FORTIFY_SOURCE=2' "$flags" || fail "not compiled with _FORTIFY_SOURCE=2: $flags"
+done
+
 for tool in $tools; do
   grep -qx "./usr/share/man/man1/$tool.1.gz" "$out/contents" || fail "no manual page for $tool"
   packaged=$out/root/usr/bin/$tool
   built=$(find "$tree" -path "$tree/debian" -prune -o -type f -name "$tool" -perm -u+x -print | head -n 1)
   [ -n "$built" ] || fail "$tool not found in the package's build tree"
 
-  # A stripped, dynamically linked PIE, hardened: full RELRO (bind-now too),
-  # the stack protector, the checked forms of the C library's copies
-  # (_FORTIFY_SOURCE; lintian, which does not count these, notes
-  # hardening-no-fortify-functions, as debian/rules explains).
+  # A stripped, dynamically linked PIE, hardened: full RELRO (bind-now too)
+  # and the stack protector; _FORTIFY_SOURCE is checked on the compiles
+  # above, since whether a program keeps a checked call depends on where the
+  # compiler can tell a buffer's size.
   description=$(file -b "$packaged")
   case $description in
     *"pie executable"*"dynamically linked"*", stripped"*) ;;
@@ -91,7 +101,6 @@ for tool in $tools; do
   readelf -dW "$packaged" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$tool is not linked with bind-now"
   readelf -sW --dyn-syms "$packaged" >"$out/symbols"
   grep -q '__stack_chk_fail' "$out/symbols" || fail "$tool has no stack protector"
-  grep -Eq '__mem(cpy|move)_chk' "$out/symbols" || fail "$tool is not built with _FORTIFY_SOURCE"
 
   for which in built packaged; do
     eval program=\$$which
