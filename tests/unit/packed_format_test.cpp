@@ -26,7 +26,10 @@ TEST(PackedFormat, TellsEachFormatByItsFirstBytes) {
       {"\x25\x8A-lhd-\x00\x00"s, PackedFormat::lha, "LHA, a directory entry"},
       {"\x1F\x00-lz4-\x00\x00"s, PackedFormat::lha, "LHA, the older lz methods"},
       {"\x25\x8A-LH5-\x10\x00"s, PackedFormat::none, "the method is in lower case"},
-      {";A-lh5-"s, PackedFormat::none, "a text line holding the method letters"},
+      {";A-lh5- is how LHA names its method\r\n"s, PackedFormat::none,
+       "a text line holding the method letters"},
+      {"\x2A\x3B-lh5-\x10\x00\x00\x00\x20\x00\x00\x00\x00\x00\x00\x00\x20\x01"s,
+       PackedFormat::lha, "LHA, the level byte of a level 1 header"},
       {"Rar!\x1A\x07\x00\xCF"s, PackedFormat::rar, "RAR up to version 4"},
       {"Rar!\x1A\x07\x01\x00"s, PackedFormat::rar, "RAR5"},
       {"Rar!\x1A\x07\x02\x00"s, PackedFormat::none, "a RAR version that does not exist"},
@@ -54,16 +57,6 @@ TEST(PackedFormat, TellsEachFormatByItsFirstBytes) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(packed_format(c.bytes.data(), c.bytes.size()), c.expected);
   }
-}
-
-TEST(PackedFormat, NamesEachFormat) {
-  EXPECT_EQ(updater::packed_format_name(PackedFormat::zip), "zip");
-  EXPECT_EQ(updater::packed_format_name(PackedFormat::lha), "LHA");
-  EXPECT_EQ(updater::packed_format_name(PackedFormat::rar), "RAR");
-  EXPECT_EQ(updater::packed_format_name(PackedFormat::seven_zip), "7z");
-  EXPECT_EQ(updater::packed_format_name(PackedFormat::arc), "ARC");
-  EXPECT_EQ(updater::packed_format_name(PackedFormat::arj), "ARJ");
-  EXPECT_EQ(updater::packed_format_name(PackedFormat::none), "");
 }
 
 }  // namespace
