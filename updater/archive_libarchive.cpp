@@ -72,9 +72,12 @@ la_int64_t seek_to(struct archive*, void* data, la_int64_t offset, int whence) {
 }
 
 // The formats read here, and no other: what a file holds cannot make the
-// library read tar, cpio, an ISO image or a raw stream.
+// library read tar, cpio, an ISO image or a raw stream. A zip is read by its
+// central directory at the end, never as a stream of members from the
+// start: a stream ends happily at the first directory record, so a zip cut
+// anywhere after its last member would read as whole.
 bool support_formats(struct archive* archive) {
-  return archive_read_support_format_zip(archive) == ARCHIVE_OK &&
+  return archive_read_support_format_zip_seekable(archive) == ARCHIVE_OK &&
          archive_read_support_format_lha(archive) == ARCHIVE_OK &&
          archive_read_support_format_rar(archive) == ARCHIVE_OK &&
          archive_read_support_format_rar5(archive) == ARCHIVE_OK &&
