@@ -183,10 +183,15 @@ void verify_start_alone() {
   verify_start(crc, whole);
 }
 
+// The folder of the lists being made, as a write error names it.
+std::string_view work_place() {
+  return work_dir.empty() ? std::string_view(".") : std::string_view(work_dir);
+}
+
 std::unique_ptr<platform::NewFile> new_work_file() {
   auto file = std::make_unique<platform::NewFile>();
   if (!file->create(work_dir, temp_prefix))
-    fatal(write_error(work_dir.empty() ? std::string_view(".") : std::string_view(work_dir)));
+    fatal(write_error(work_place()));
   return file;
 }
 
@@ -236,7 +241,7 @@ void apply_one(std::size_t index, bool verify_old, bool* old_verified) {
     return;
   case Applied::old_unread: file->discard(); fatal(read_error(current.name));
   case Applied::diff_unread: file->discard(); error(read_error(diff.name)); return;
-  case Applied::not_written: file->discard(); fatal(write_error(file->path()));
+  case Applied::not_written: file->discard(); fatal(write_error(work_place()));
   }
   Result result;
   result.diff = index;
@@ -331,7 +336,7 @@ void make_own_copy() {
   old_input.close();
   if (!copied) {
     file->discard();
-    fatal(read_failed ? read_error(current.name) : write_error(file->path()));
+    fatal(read_failed ? read_error(current.name) : write_error(work_place()));
   }
   current.place = TextPlace{file->path(), -1};
   current.made = std::move(file);
@@ -377,6 +382,10 @@ bool listed(const std::string& name, std::string* entry) {
   return search.find_first(pattern.c_str(), entry);
 }
 
+bool holds_current(const std::string& entry) {
+  return compare_texts(TextPlace{setting.list_dir + entry, -1}, current.place) == Compared::same;
+}
+
 std::string write_into_folder(const std::string& name) {
   int holder = holder_of_current();
   if (holder >= 0) {
@@ -384,16 +393,26 @@ std::string write_into_folder(const std::string& name) {
     message(up_to_date_line(entry));
     return entry;
   }
+  // An entry of that name holds another list, or the list a run beside
+  // this one has just written.
   std::string clash;
-  if (listed(name, &clash))
-    fatal(clash_error(clash));
+  if (listed(name, &clash)) {
+    if (!holds_current(clash))
+      fatal(clash_error(clash));
+    message(up_to_date_line(clash));
+    return clash;
+  }
   make_own_copy();
   if (!current.made->flush_to_disk())
     fatal(write_error(name));
   std::string path = setting.list_dir + name;
   switch (current.made->place(path.c_str())) {
   case platform::Placed::placed: break;
-  case platform::Placed::exists: fatal(clash_error(name));
+  case platform::Placed::exists:
+    if (!holds_current(name))
+      fatal(clash_error(name));
+    message(up_to_date_line(name));
+    return name;
   case platform::Placed::failed: fatal(write_error(name));
   }
   current.made.reset();
