@@ -27,6 +27,11 @@ std::string temporary_folder();
 /// cannot tell.
 bool file_size(File file, std::int64_t* size);
 
+/// Creates the file `path` for writing and reading, exclusively: false when
+/// any entry of that name stands there (a dangling link included) or the
+/// folder refuses. Nothing is locked; NewFile builds on this.
+bool create_exclusive(const char* path, File* file);
+
 /// How placing a new file under its final name ended.
 enum class Placed {
   placed,  ///< the file has its final name, and the folder is on the disk
@@ -76,8 +81,10 @@ public:
   /// without replacing an entry of that name (POSIX: link() then unlink of
   /// the temporary name; Windows: MoveFileExW without replacing), then
   /// flushes the folder. On `exists` and `failed` the temporary file is
-  /// still there, and discard() (or the destructor) removes it. After
-  /// `placed` the file is closed and nothing is left to remove.
+  /// still there, and discard() (or the destructor) removes it; should the
+  /// folder fail to flush, the new name is taken back, so the folder stays
+  /// as it was. After `placed` the file is closed and nothing is left to
+  /// remove.
   Placed place(const char* final_path);
 
   /// Closes and removes the temporary file; nothing happens when there is
@@ -87,7 +94,6 @@ public:
 private:
   File file_;
   std::string path_;
-  std::string directory_;
 };
 
 /// Copies every byte of `from`, from its first byte on (whatever its

@@ -20,6 +20,7 @@ bool archive_reading_built();
 enum class ArchiveOpen {
   opened,        ///< members can be read
   not_readable,  ///< not one of the formats read here (or no library)
+  damaged,       ///< it starts as one, but its start is damaged or cut short
   failed,        ///< the file could not be read, or memory ran short
 };
 
@@ -31,6 +32,7 @@ enum class ArchiveNext {
 };
 
 /// One archive read from its first byte to its end, a member at a time.
+/// A member streams through the library's buffers; none is held whole.
 /// Directory entries, links and any other member that is not a regular
 /// file are skipped. A member that is itself an archive is only bytes
 /// here: nothing opens it.
@@ -44,7 +46,9 @@ public:
   /// Opens the archive in `file`, which stays the caller's to close and
   /// must outlive the reader's use of it. Reads it from its first byte
   /// through positioned reads, whatever the position of `file` is, and
-  /// leaves that position alone.
+  /// leaves that position alone. The file's first bytes decide, as
+  /// packed_format tells them: a file that does not start as a zip, LHA,
+  /// RAR or 7z file is not_readable, whatever else it holds.
   ArchiveOpen open(platform::File file);
   /// Opens the file `path` and the archive in it; the reader closes it.
   ArchiveOpen open(const char* path);
@@ -61,8 +65,10 @@ public:
   /// Ends the reading; open may be called again.
   void close();
 
-private:
+  /// What the body keeps; its own business.
   struct State;
+
+private:
   std::unique_ptr<State> state_;
 };
 

@@ -158,6 +158,10 @@ std::string clash_error(std::string_view name) {
 
 std::string read_error(std::string_view name) { return joined({"error reading ", name, "!\n"}); }
 
+std::string remove_error(std::string_view name) {
+  return joined({"error removing ", name, "!\n"});
+}
+
 std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
 
 }  // namespace updater

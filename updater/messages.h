@@ -105,6 +105,8 @@ std::string unapplied_error(std::string_view diff_name);
 std::string clash_error(std::string_view name);
 /// "error reading NAME!\n"
 std::string read_error(std::string_view name);
+/// "error removing NAME!\n" (-P).
+std::string remove_error(std::string_view name);
 /// "error writing NAME!\n" (NAME the list being written, or a temporary file's
 /// folder).
 std::string write_error(std::string_view name);

@@ -13,13 +13,15 @@ bool starts_with(const char* bytes, std::size_t size, std::string_view signature
 bool is_lower_or_digit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
 
 // An LHA header starts with its size and a checksum, then the method in
-// five characters such as "-lh5-", "-lhd-" (a directory) or "-lz4-".
+// five characters such as "-lh5-", "-lhd-" (a directory) or "-lz4-"; at
+// offset 20 every level of the header has its level, 0 to 3, where a text
+// that happens to hold such letters has a character.
 bool is_lha(const char* bytes, std::size_t size) {
   if (size < 7)
     return false;
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   return b[2] == '-' && b[3] == 'l' && (b[4] == 'h' || b[4] == 'z') && is_lower_or_digit(b[5]) &&
-         b[6] == '-';
+         b[6] == '-' && (size <= 20 || b[20] <= 3);
 }
 
 // An ARC member begins with Ctrl-Z, its method (1 to 0x14 over the
@@ -38,15 +40,14 @@ bool is_arc(const char* bytes, std::size_t size) {
   if (b[2] <= ' ' || b[2] >= 0x7F)
     return false;
   constexpr std::size_t name_field_end = 2 + 13;
-  if (size < name_field_end)
-    return true;
-  for (std::size_t i = 2; i < name_field_end; ++i) {
+  std::size_t end = size < name_field_end ? size : name_field_end;
+  for (std::size_t i = 2; i < end; ++i) {
     if (b[i] == 0)
       return true;
     if (b[i] <= ' ' || b[i] >= 0x7F)
       return false;
   }
-  return false;
+  return size < name_field_end;
 }
 
 }  // namespace

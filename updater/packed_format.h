@@ -10,7 +10,7 @@ enum class PackedFormat { none, zip, lha, rar, seven_zip, arc, arj };
 
 /// How many first bytes packed_format needs to tell every format; fewer
 /// (a shorter file) still give an answer from what there is.
-inline constexpr std::size_t packed_signature_size = 16;
+inline constexpr std::size_t packed_signature_size = 32;
 
 /// The format whose signature the file's first bytes (`size` of them, the
 /// whole file when it is shorter than packed_signature_size) carry, or

@@ -155,6 +155,11 @@ void error_exit(std::string_view text, std::string_view name, std::string_view t
   finish(1);
 }
 
+void failed_exit() {
+  flush_or_exit();
+  finish(1);
+}
+
 void output_error_exit() { error_exit("\nerror writing standard output!\n"); }
 
 void input_error_exit(std::string_view input_name) {

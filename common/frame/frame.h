@@ -60,6 +60,10 @@ void start_tool(const ToolTexts& texts, int* argc, char** argv);
 /// Writes the three texts one after the other on standard error; status 1.
 [[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
                              std::string_view tail = {});
+/// The end of a run that has written its own error messages: flushes
+/// standard output (a failure there is reported instead), no trailer;
+/// status 1.
+[[noreturn]] void failed_exit();
 /// A write to standard output failed: its message, no trailer; status 1.
 [[noreturn]] void output_error_exit();
 /// Reading `input_name` failed: standard output is flushed, so that every

@@ -404,17 +404,14 @@ TEST(MendoUpdate, RefusesEachBrokenDiffAndWritesNothing) {
   }
 }
 
-std::string packed(ts::PackFormat format, const std::vector<ts::PackedMember>& members) {
-  TempDir dir;
-  if (!ts::write_archive(dir.file("packed"), format, members))
-    return {};
-  return read_file(dir.file("packed"));
+std::string packed(ts::ArchiveKind kind, const std::vector<ts::ArchiveMember>& members) {
+  return ts::make_archive(kind, members);
 }
 
 TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
-  if (!ts::archives_writable())
-    GTEST_SKIP() << "this build has no archive library: MENDO reads no packed file";
-  using ts::PackFormat;
+  if (!ts::archive_writer_missing().empty())
+    GTEST_SKIP() << ts::archive_writer_missing();
+  using PackFormat = ts::ArchiveKind;
   const std::string zip_list = packed(PackFormat::zip, {{"NODELIST.001", w001}});
   const std::string zip_diff = packed(PackFormat::zip, {{"NODEDIFF.008", d008}});
   const std::string seven_list = packed(PackFormat::seven_zip, {{"NODELIST.001", w001}});

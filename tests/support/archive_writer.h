@@ -1,25 +1,27 @@
 #pragma once
-// Packed fixtures made in the test itself, so that no binary archive is kept
-// in the tree: written through the archive library where the build has it.
+// Small archives made in a test through the archive library's writer, so
+// that no binary archive is kept in the tree.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
 
-enum class PackFormat { zip, seven_zip };
+enum class ArchiveKind { zip, seven_zip };
 
-struct PackedMember {
-  std::string name;  // as the archive stores it, "../x" included
+struct ArchiveMember {
+  std::string name;
   std::string bytes;
+  /// A directory entry (bytes unused) rather than a regular file.
+  bool directory = false;
 };
 
-/// Whether this build can write archives (and MENDO read them).
-bool archives_writable();
+/// Why archives cannot be made in this build, or empty when they can.
+std::string_view archive_writer_missing();
 
-/// Writes an archive of `members` to `path`; false when this build cannot,
-/// or the writing failed.
-bool write_archive(const std::string& path, PackFormat format,
-                   const std::vector<PackedMember>& members);
+/// The bytes of an archive of `kind` holding `members` in order; empty
+/// when the build has no writer.
+std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members);
 
 }  // namespace testing_support

@@ -1,12 +1,9 @@
-// A build without the archive library: no packed fixtures.
 #include "tests/support/archive_writer.h"
 
 namespace testing_support {
 
-bool archives_writable() { return false; }
+std::string_view archive_writer_missing() { return "this build reads no archives (no libarchive)"; }
 
-bool write_archive(const std::string&, PackFormat, const std::vector<PackedMember>&) {
-  return false;
-}
+std::string make_archive(ArchiveKind, const std::vector<ArchiveMember>&) { return std::string(); }
 
 }  // namespace testing_support
