@@ -424,11 +424,11 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
                              "NODEDIFF.Z08:NODEDIFF.008", stated(w008)) +
                    written_line("nodelist.008"),
        .written = {{"nodelist.008", w008}}},
-      {.why = "a 7z list",
+      {.why = "a 7z list, whose name the other tools take for a list's",
        .files = {{"nodelist.7z1", seven_list}, {"nodediff.008", d008}},
        .messages =
            step_line("nodelist.008", "nodelist.7z1:NODELIST.001", "nodediff.008", stated(w008)) +
-           written_line("nodelist.008"),
+           written_line("nodelist.008") + other_choice_note("nodelist.7z1", "nodelist.008", true),
        .written = {{"nodelist.008", w008}}},
       {.why = "a packed full list newer than the plain one, found in the diff folder",
        .files = {{"nl/nodelist.001", w001}, {"nd/nodelist.z08", zip_w008}},
@@ -466,10 +466,14 @@ TEST(MendoCommandLine, HelpVersionAndBadArguments) {
     int status;
     const char* why;
   } cases[] = {
-      {{"--version"}, "MENDO 3.6\n", ts::mendo::banner, 0, "the version"},
-      {{"-X"}, "", ts::mendo::usage, 1, "an unknown option"},
-      {{"list"}, "", ts::mendo::usage, 1, "an argument without a dash"},
-      {{"-Q", "-O", "-P", "-Q", "-O"}, "", ts::mendo::usage, 1, "five arguments"},
+      {{"--version"}, crlf("MENDO 3.6\n"), ts::mendo::banner, 0, "the version"},
+      {{"-X"}, "", ts::mendo::banner + ts::mendo::usage, 1, "an unknown option"},
+      {{"list"}, "", ts::mendo::banner + ts::mendo::usage, 1, "an argument without a dash"},
+      {{"-Q", "-O", "-P", "-Q", "-O"},
+       "",
+       ts::mendo::banner + ts::mendo::usage,
+       1,
+       "five arguments"},
       {{"-quiet", "-o"},
        w008,
        done_err(output_line("nodelist.008")),

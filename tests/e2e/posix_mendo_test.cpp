@@ -108,7 +108,8 @@ TEST(MendoHostile, FullDiskWhileTheListIsWritten) {
   if (result.status == 99 || result.status == 98 ||
       (result.status == 1 && result.err.find("unshare:") != std::string::npos))
     GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
-  EXPECT_EQ(result.err, failed_err(updater::write_error("nodelist.008")));
+  // The error names the folder the temporary file is written in.
+  EXPECT_EQ(result.err, failed_err(updater::write_error(dir.file("nl") + "/")));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ts::folder_names(dir.file("after")),
             (std::vector<std::string>{"nodediff.008", "nodelist.001"}))
@@ -246,7 +247,8 @@ TEST(MendoHostile, AKilledRunLeavesNoListAndTheNextCleansUp) {
     const char* call;
     int when;
   } cases[] = {
-      {"killed in the middle of writing", "write", 40},
+      // Five writes of the banner, then the list's in pieces of about 1 MB.
+      {"killed in the middle of writing", "write", 12},
       {"killed as it flushes the list to the disk", "fsync", 1},
       {"killed as it gives the list its name", "link,linkat,rename,renameat,renameat2", 1},
   };
