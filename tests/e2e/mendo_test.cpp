@@ -46,6 +46,9 @@ const std::string w015 = fixture_list("January 15, 2027", "015", fixture_body(3)
 const std::string d001 = make_diff(w359, w001);
 const std::string d008 = make_diff(w001, w008);
 const std::string d015 = make_diff(w008, w015);
+const std::string step_008 =
+    updater::step_line("nodelist.008", "nodelist.001", "nodediff.008",
+                       static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(w008))));
 
 // Another list of 8 January: what a network that reissued the week sent.
 std::string other_w008() {
@@ -177,8 +180,6 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
       step_line("nodelist.003", "nodelist.362", "nodediff.003", stated(wrap.new_list));
   const std::string week_step =
       step_line("nodelist.008", "nodelist.001", "nodediff.008", stated(week.new_list));
-  const std::string step_008 =
-      step_line("nodelist.008", "nodelist.001", "nodediff.008", stated(w008));
 
   const FolderCase cases[] = {
       {.why = "a list and its diff from nlgen give the next week, byte for byte",
@@ -333,6 +334,132 @@ std::string with_line(const std::string& diff, std::size_t number, const std::st
   for (const std::string& l : lines)
     text += l + "\r\n";
   return text;
+}
+
+TEST(MendoUpdate, TellsWhatEachCandidateIs) {
+  using ts::headed_list;
+  const std::string head_008 = ";A Testnet Nodelist for Friday, January 8, 2027";
+  const std::string no_day_number = headed_list(head_008, fixture_body(2));
+  const std::string other_day_number =
+      headed_list(head_008 + " -- Day number 009", fixture_body(2));
+  const std::string long_head =
+      headed_list(head_008 + " --" + std::string(200000, '=') + " Day number 008", fixture_body(2));
+  const std::string d008_twin = d008;
+  const FolderCase cases[] = {
+      {.why = "a list without a date",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.002", headed_list(";A Testnet", fixture_body(5))}},
+       .messages = updater::undated_list_note("nodelist.002") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.002", "nodelist.001", true)},
+      {.why = "a date the calendar lacks",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.060", fixture_list("February 30, 2027", "061", fixture_body(5))}},
+       .messages = updater::undated_list_note("nodelist.060") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.060", "nodelist.001", true)},
+      {.why = "a diff whose added first line has no date",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", with_line(d008, 4, ";A Testnet Nodelist : 00000")}},
+       .messages = updater::undated_diff_note("nodediff.008") + up_to_date_line("nodelist.001")},
+      {.why = "a bad command before the first A, in a diff for another list",
+       .files = {{"nodelist.001", w001}, {"nodediff.015", with_line(d015, 3, "A 1")}},
+       .messages = updater::bad_diff_note("nodediff.015") + up_to_date_line("nodelist.001")},
+      {.why = "a bad command before the first A, in a diff for the current list",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", with_line(d008, 3, "A 1")}},
+       .messages = apply_error("nodediff.008", "nodelist.001", ApplyFailure::bad_command, 3, 0, 0) +
+                   up_to_date_line("nodelist.001"),
+       .status = 1},
+      {.why = "a Ctrl-Z alone is no list",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", "\x1a"}},
+       .messages = not_a_list_note("nodediff.008") + up_to_date_line("nodelist.001")},
+      {.why = "hidden names and long extensions are no candidates",
+       .files = {{"nodelist.001", w001},
+                 {".nodelist.008", w008},
+                 {"nodelist.0008", w008},
+                 {"nodediff.0008", d008},
+                 {"nodelist.", w008}},
+       .messages = up_to_date_line("nodelist.001")},
+      {.why = "names of either case",
+       .files = {{"NodeList.001", w001}, {"NODEDIFF.008", d008}},
+       .messages = step_line("NodeList.008", "NodeList.001", "NODEDIFF.008", stated(w008)) +
+                   written_line("NodeList.008"),
+       .written = {{"NodeList.008", w008}}},
+      {.why = "one folder named twice is read once",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .messages = step_008 + written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}},
+       .nl = "@;@/"},
+      {.why = "two diffs that make the same list",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", d008_twin}},
+       .messages = step_008 +
+                   step_line("nodelist.008", "nodelist.001", "nodediff.a08", stated(w008)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a diff closed by a Ctrl-Z",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008 + "\x1a"}},
+       .messages = step_008 + written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "no day number: the name from the day of the year",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", make_diff(w001, no_day_number)}},
+       .messages =
+           step_line("nodelist.008", "nodelist.001", "nodediff.008", stated(no_day_number)) +
+           written_line("nodelist.008"),
+       .written = {{"nodelist.008", no_day_number}}},
+      {.why = "the day number written in the list names it",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", make_diff(w001, other_day_number)}},
+       .messages =
+           step_line("nodelist.009", "nodelist.001", "nodediff.008", stated(other_day_number)) +
+           written_line("nodelist.009"),
+       .written = {{"nodelist.009", other_day_number}}},
+      {.why = "a first line longer than any buffer",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", make_diff(w001, long_head)}},
+       .messages = step_line("nodelist.008", "nodelist.001", "nodediff.008", stated(long_head)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", long_head}}},
+      {.why = "a full list in the diff folder: the setting's base name",
+       .files = {{"nl/nodelist.001", w001}, {"nd/NODELIST.008", w008}},
+       .messages = written_line("nodelist.008"),
+       .written = {{"nl/nodelist.008", w008}},
+       .nl = "@/nl;@/nd"},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
+  const FolderCase cases[] = {
+      {.why = "up to date, the older lists go",
+       .files = {{"nodelist.359", w359}, {"nodelist.001", lf_only(w001)}, {"nodelist.008", w008}},
+       .args = {"-P"},
+       .messages = up_to_date_line("nodelist.008") + removed_line("nodelist.001") +
+                   removed_line("nodelist.359"),
+       .removed = {"nodelist.001", "nodelist.359"}},
+      {.why = "an error: nothing is removed",
+       .files = {{"nodelist.359", w359}, {"nodelist.001", w001}, {"nodediff.015", d015}},
+       .args = {"-P"},
+       .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.359", "nodelist.001", true),
+       .status = 1},
+      {.why = "lists of the diff folder, archives and diffs stay",
+       .files = {{"nl/nodelist.359", w359},
+                 {"nl/nodelist.001", w001},
+                 {"nl/nodediff.001", d001},
+                 {"nd/nodelist.358", w359},
+                 {"nd/nodediff.008", d008}},
+       .args = {"-P"},
+       .messages = step_008 + written_line("nodelist.008") + removed_line("nodelist.001") +
+                   removed_line("nodelist.359"),
+       .written = {{"nl/nodelist.008", w008}},
+       .removed = {"nl/nodelist.001", "nl/nodelist.359"},
+       .nl = "@/nl;@/nd"},
+      {.why = "-Q keeps the removals' lines",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .args = {"-Q", "-P"},
+       .messages = written_line("nodelist.008") + removed_line("nodelist.001"),
+       .written = {{"nodelist.008", w008}},
+       .removed = {"nodelist.001"}},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
 }
 
 TEST(MendoUpdate, RefusesEachBrokenDiffAndWritesNothing) {

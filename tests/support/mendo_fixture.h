@@ -20,12 +20,21 @@ namespace testing_support {
 /// and the lines `body`: CR LF lines, the true check value in the first
 /// line, a closing Ctrl-Z.
 inline std::string fixture_list(std::string_view date, std::string_view day,
-                                const std::vector<std::string>& body) {
+                                const std::vector<std::string>& body);
+
+/// A list whose first line is `head` and the check value of `body` after it.
+inline std::string headed_list(std::string_view head, const std::vector<std::string>& body) {
   std::string text;
   for (const std::string& line : body)
     text += line + "\r\n";
-  return ";A Testnet Nodelist for Friday, " + std::string(date) + " -- Day number " +
-         std::string(day) + check_value_text(crc16_bitwise(text)) + "\r\n" + text + "\x1a";
+  return std::string(head) + check_value_text(crc16_bitwise(text)) + "\r\n" + text + "\x1a";
+}
+
+inline std::string fixture_list(std::string_view date, std::string_view day,
+                                const std::vector<std::string>& body) {
+  return headed_list(";A Testnet Nodelist for Friday, " + std::string(date) + " -- Day number " +
+                         std::string(day),
+                     body);
 }
 
 /// The lines of week `week` of the invented network: a frame that stays,
