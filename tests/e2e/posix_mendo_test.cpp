@@ -150,7 +150,7 @@ TracedRun run_with_read_error(const std::string& strace, const std::string& path
   return run;
 }
 
-TEST(MendoHostile, ReadErrorInTheMiddleOfADiff) {
+TEST(MendoHostile, ReadErrorInTheMiddleOfAText) {
   if (std::string why = host_programs_unusable(); !why.empty())
     GTEST_SKIP() << why;
   const std::string strace = host_program("strace");
@@ -160,24 +160,46 @@ TEST(MendoHostile, ReadErrorInTheMiddleOfADiff) {
   const ts::GeneratedWeek week =
       ts::generated_week({"--seed", "42", "--bytes", "16000000", "--edits", "600"});
   ASSERT_GT(week.diff.size(), 8000000u);
-  for (const bool to_output : {false, true}) {
-    SCOPED_TRACE(to_output ? "-O" : "into the folder");
+  const struct {
+    const char* why;
+    const char* failing;
+    std::vector<std::string> args;
+    std::string messages;
+    std::string out;
+  } cases[] = {
+      {"the diff: its result is not used",
+       "nodediff.008",
+       {},
+       updater::read_error("nodediff.008") + updater::up_to_date_line("nodelist.001"),
+       ""},
+      {"the diff, with -O: the verified list goes out",
+       "nodediff.008",
+       {"-O"},
+       updater::read_error("nodediff.008") + updater::output_line("nodelist.001"),
+       week.old_list},
+      {"the list the diff applies to", "nodelist.001", {}, updater::read_error("nodelist.001"), ""},
+      {"the list the diff applies to, with -O",
+       "nodelist.001",
+       {"-O"},
+       updater::read_error("nodelist.001"),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
     TempDir dir;
     write_file(dir.file("nodelist.001"), week.old_list);
     write_file(dir.file("nodediff.008"), week.diff);
     RunOptions options;
-    if (to_output)
-      options.args = {"-O"};
+    options.args = c.args;
     options.env = {{"NL", dir.path()}, {"TMPDIR", dir.path()}};
-    const TracedRun run = run_with_read_error(strace, dir.file("nodediff.008"), 4, options);
+    const TracedRun run = run_with_read_error(strace, dir.file(c.failing), 4, options);
     ASSERT_TRUE(run.injected) << run.result.err;
-    EXPECT_EQ(run.result.err, failed_err(updater::read_error("nodediff.008") +
-                                         (to_output ? updater::output_line("nodelist.001")
-                                                    : updater::up_to_date_line("nodelist.001"))));
+    EXPECT_EQ(run.result.err, failed_err(c.messages));
     EXPECT_EQ(run.result.status, 1);
-    EXPECT_TRUE(run.result.out == (to_output ? week.old_list : "")) << "the verified list alone";
+    EXPECT_TRUE(run.result.out == c.out) << run.result.out.size() << " bytes out";
     EXPECT_EQ(ts::folder_names(dir.path()),
-              (std::vector<std::string>{"nodediff.008", "nodelist.001"}));
+              (std::vector<std::string>{"nodediff.008", "nodelist.001"}))
+        << "nothing written, no temporary file left";
   }
 }
 
@@ -246,11 +268,14 @@ TEST(MendoHostile, AKilledRunLeavesNoListAndTheNextCleansUp) {
     const char* why;
     const char* call;
     int when;
+    std::vector<std::string> args = {};
   } cases[] = {
       // Five writes of the banner, then the list's in pieces of about 1 MB.
       {"killed in the middle of writing", "write", 12},
       {"killed as it flushes the list to the disk", "fsync", 1},
       {"killed as it gives the list its name", "link,linkat,rename,renameat,renameat2", 1},
+      // -O makes the list in a scratch file first, then copies it out.
+      {"killed while -O copies the list out", "write", 30, {"-O"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -267,8 +292,10 @@ TEST(MendoHostile, AKilledRunLeavesNoListAndTheNextCleansUp) {
                     std::string("inject=") + c.call + ":signal=KILL:when=" + std::to_string(c.when),
                     "--",
                     mendo_program};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.env = {{"NL", dir.path()},
+                   {"TMPDIR", dir.path()},
                    {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
     const RunResult killed = ts::run_program(strace, options);
     EXPECT_NE(killed.status, 0) << killed.err;
@@ -328,14 +355,21 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(cases[i].why);
     TempDir dir;
-    {
-      const ts::GeneratedWeek week = ts::generated_week(
-          {"--seed", "46", "--bytes", "200000", "--long-line", cases[i].long_line});
-      ASSERT_FALSE(week.diff.empty());
-      write_file(dir.file("nodelist.001"), week.old_list);
-      write_file(dir.file("nodediff.008"), week.diff);
-      write_file(dir.file("expected"), week.new_list);
-    }
+    // nlgen writes the files itself: a child's peak memory counts what it
+    // shared with this process before it started MENDO, so the test holds
+    // none of the long texts.
+    RunOptions generate;
+    generate.args = {"--seed",
+                     "46",
+                     "--bytes",
+                     "200000",
+                     "--long-line",
+                     cases[i].long_line,
+                     "--next-week",
+                     dir.file("expected"),
+                     dir.file("nodediff.008")};
+    generate.stdout_path = dir.file("nodelist.001");
+    ASSERT_EQ(ts::run_program(ts::nlgen_program, generate).status, 0);
     const RunResult result = ts::run_with_nl(mendo_program, dir.path(), {"-Q"});
     EXPECT_EQ(result.err, done_err(updater::written_line("nodelist.008")));
     EXPECT_EQ(result.status, 0);
