@@ -1,10 +1,15 @@
 #pragma once
 // Writing a list as MENDO writes it: every line ending in CR LF, a Ctrl-Z
-// closing the file, through one fixed buffer; the check value of what is
-// written and the first line's date and day number come with it.
+// closing the file; the check value of what is written and the first line's
+// date and day number come with it. The bytes go through two fixed buffers:
+// while the pass fills one, a thread of the writer's own sums the other and
+// writes it out, so that the sum and the writes cost the pass no time.
 
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "common/nodelist/nodelist_crc.h"
 #include "platform/files.h"
@@ -15,6 +20,7 @@ namespace updater {
 class ListWriter {
 public:
   ListWriter() = default;
+  ~ListWriter();
   ListWriter(const ListWriter&) = delete;
   ListWriter& operator=(const ListWriter&) = delete;
 
@@ -29,29 +35,47 @@ public:
   bool in_line() const { return in_line_; }
   /// Writes what is held and the closing Ctrl-Z; false when a write failed.
   [[nodiscard]] bool finish();
-  /// Whether a write has failed so far.
-  bool failed() const { return failed_; }
+  /// Whether a write has failed so far (known a buffer late).
+  bool failed();
 
   /// The sum of everything after the first line, and the value the first
-  /// line gives.
+  /// line gives; once finish() has returned.
   const nl::NodelistCrc& crc() const { return crc_; }
   /// The first line, once it has ended.
   const FirstLineScan& first_line() const { return first_line_; }
 
 private:
-  void put(const char* data, std::size_t size);
-  void flush();
-
   static constexpr std::size_t buffer_size = 1024 * 1024;
 
+  void put(const char* data, std::size_t size);
+  // Hands the buffer being filled to the thread, once it is done with the
+  // other one.
+  void hand_over();
+  // Sums and writes `size` bytes of buffer `index`.
+  void write_out(int index, std::size_t size);
+  void run_thread();
+  void stop_thread();
+
   platform::NewFile* file_ = nullptr;
-  bool failed_ = false;
   bool in_line_ = false;
   bool in_first_line_ = true;
+  int filling_ = 0;
   std::size_t held_ = 0;
-  nl::NodelistCrc crc_;
   FirstLineScan first_line_;
-  char buffer_[buffer_size];
+
+  // Shared with the thread, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool handed_ = false;
+  int handed_index_ = 0;
+  std::size_t handed_size_ = 0;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;
+  // The thread's alone until it is joined.
+  nl::NodelistCrc crc_;
+
+  char buffers_[2][buffer_size];
 };
 
 }  // namespace updater

@@ -32,6 +32,8 @@ public:
   /// Opens the text; false when the file or the member cannot be reached.
   bool open(const TextPlace& place, nl::KeepLineEnd keep_line_end);
   nl::LineReader& reader() { return *reader_; }
+  /// The plain file being read; none for a member.
+  platform::File file() const { return file_; }
   /// Whether reading stopped on an error rather than at the text's end.
   bool failed() const { return reader_ && reader_->failed(); }
   void close();

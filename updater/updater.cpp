@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/frame/frame.h"
+#include "common/nodelist/background_sum.h"
 #include "common/text/text_output.h"
 #include "platform/directory.h"
 #include "platform/files.h"
@@ -55,6 +56,8 @@ std::vector<Candidate> candidates;
 std::vector<LineDigest> seen_first_lines;
 CurrentList current;
 std::vector<Result> results;
+// The list being made, until it joins the results or becomes the current one.
+std::unique_ptr<platform::NewFile> making;
 // Where the lists are made: the nodelist folder, or with -O the host's
 // temporary folder.
 std::string work_dir;
@@ -93,6 +96,8 @@ void discard_work_files() {
       result.list.made->discard();
   if (current.made)
     current.made->discard();
+  if (making)
+    making->discard();
 }
 
 [[noreturn]] void fatal(std::string_view line) {
@@ -188,11 +193,11 @@ std::string_view work_place() {
   return work_dir.empty() ? std::string_view(".") : std::string_view(work_dir);
 }
 
-std::unique_ptr<platform::NewFile> new_work_file() {
-  auto file = std::make_unique<platform::NewFile>();
-  if (!file->create(work_dir, temp_prefix))
+// A new file of the work folder, as `making`.
+void new_work_file() {
+  making = std::make_unique<platform::NewFile>();
+  if (!making->create(work_dir, temp_prefix))
     fatal(write_error(work_place()));
-  return file;
 }
 
 bool fits(const Candidate& diff) {
@@ -211,37 +216,42 @@ bool fits(const Candidate& diff) {
 void apply_one(std::size_t index, bool verify_old, bool* old_verified) {
   Candidate& diff = candidates[index];
   diff.tried = true;
-  std::unique_ptr<platform::NewFile> file = new_work_file();
+  new_work_file();
   if (!old_input.open(current.place, nl::KeepLineEnd::as_read))
     fatal(read_error(current.name));
   if (!diff_input.open(diff.place, nl::KeepLineEnd::as_read)) {
     old_input.close();
-    file->discard();
+    making.reset();
     error(read_error(diff.name));
     return;
   }
-  nl::NodelistCrc old_crc;
+  // The start's own sum, beside the pass where the file allows; the pass
+  // reads the old list to its end in any case.
+  static nl::BackgroundSum start_sum;
   if (verify_old)
-    old_input.reader().sum_into(&old_crc);
-  writer.begin(file.get());
+    start_sum.start(old_input.file(), &old_input.reader());
+  writer.begin(making.get());
   ApplyOutcome outcome =
       apply_diff(old_input.reader(), diff_input.reader(), writer, current.date);
   old_input.close();
   diff_input.close();
-  if (verify_old && outcome.applied != Applied::old_unread) {
-    *old_verified = true;
-    verify_start(old_crc, true);
+  if (verify_old) {
+    bool summed = start_sum.wait();
+    if (outcome.applied != Applied::old_unread) {
+      *old_verified = true;
+      verify_start(start_sum.crc(), summed);
+    }
   }
   switch (outcome.applied) {
   case Applied::made: break;
   case Applied::failed:
-    file->discard();
+    making.reset();
     error(apply_error(diff.name, current.name, outcome.failure, outcome.line,
                       outcome.first_line_value, outcome.contents));
     return;
-  case Applied::old_unread: file->discard(); fatal(read_error(current.name));
-  case Applied::diff_unread: file->discard(); error(read_error(diff.name)); return;
-  case Applied::not_written: file->discard(); fatal(write_error(work_place()));
+  case Applied::old_unread: fatal(read_error(current.name));
+  case Applied::diff_unread: making.reset(); error(read_error(diff.name)); return;
+  case Applied::not_written: fatal(write_error(work_place()));
   }
   Result result;
   result.diff = index;
@@ -252,8 +262,8 @@ void apply_one(std::size_t index, bool verify_old, bool* old_verified) {
   if (first.has_day_number())
     result.list.day_number.assign(first.day_number());
   result.list.name = name_for(result.list.day_number, result.list.date);
-  result.list.place = TextPlace{file->path(), -1};
-  result.list.made = std::move(file);
+  result.list.place = TextPlace{making->path(), -1};
+  result.list.made = std::move(making);
   results.push_back(std::move(result));
 }
 
@@ -325,21 +335,17 @@ void judge_unapplied() {
 void make_own_copy() {
   if (current.made)
     return;
-  std::unique_ptr<platform::NewFile> file = new_work_file();
-  if (!old_input.open(current.place, nl::KeepLineEnd::as_read)) {
-    file->discard();
+  new_work_file();
+  if (!old_input.open(current.place, nl::KeepLineEnd::as_read))
     fatal(read_error(current.name));
-  }
-  writer.begin(file.get());
+  writer.begin(making.get());
   bool copied = copy_list(old_input.reader(), writer);
   bool read_failed = old_input.failed();
   old_input.close();
-  if (!copied) {
-    file->discard();
+  if (!copied)
     fatal(read_failed ? read_error(current.name) : write_error(work_place()));
-  }
-  current.place = TextPlace{file->path(), -1};
-  current.made = std::move(file);
+  current.place = TextPlace{making->path(), -1};
+  current.made = std::move(making);
 }
 
 void write_to_standard_output(const std::string& name) {
