@@ -2,35 +2,8 @@
 
 namespace updater {
 
-namespace {
-
-// Copies one line of `from` to `out`; false when `from` has no more lines.
-bool copy_line(nl::LineReader& from, ListWriter& out) {
-  std::string_view piece;
-  if (!from.next(&piece))
-    return false;
-  out.write_piece(piece);
-  while (out.in_line()) {
-    if (!from.next(&piece)) {
-      out.end_line();
-      break;
-    }
-    out.write_piece(piece);
-  }
-  return true;
-}
-
-bool skip_line(nl::LineReader& from) {
-  std::string_view piece;
-  if (!from.next(&piece))
-    return false;
-  while (piece.back() != '\n' && from.next(&piece)) {
-  }
-  return true;
-}
-
-}  // namespace
-
+// A piece without its line end is the text's last, or a part of a longer
+// line than any command.
 bool next_command(nl::LineReader& diff, Command* command, bool* at_end) {
   std::string_view piece;
   if (!diff.next(&piece)) {
@@ -38,8 +11,6 @@ bool next_command(nl::LineReader& diff, Command* command, bool* at_end) {
     return false;
   }
   *at_end = false;
-  // A piece without its line end is the text's last, or a part of a longer
-  // line than any command.
   if (piece.back() != '\n' && piece.size() >= nl::line_capacity)
     return false;
   if (piece.back() == '\n') {
@@ -60,50 +31,47 @@ ApplyOutcome failed(ApplyFailure failure, std::uint64_t line) {
   return outcome;
 }
 
-ApplyOutcome run(nl::LineReader& old_list, nl::LineReader& diff, ListWriter& out) {
-  if (!skip_line(diff))
-    return failed(ApplyFailure::bad_command, 2);
+ApplyOutcome run(TextCursor& old_list, TextCursor& diff, ListWriter& out) {
+  diff.skip_lines(1);
+  // Longer than any command that can be met, so that a longer line is none.
+  char head[32];
   std::uint64_t line = 1;
   for (;;) {
-    Command command;
-    bool at_end;
+    std::size_t size;
+    bool whole;
     ++line;
-    if (!next_command(diff, &command, &at_end)) {
-      if (!at_end)
-        return failed(ApplyFailure::bad_command, line);
+    if (!diff.read_line(head, sizeof head, &size, &whole))
       break;
-    }
+    Command command;
+    if (!whole || !parse_command(std::string_view(head, size), &command))
+      return failed(ApplyFailure::bad_command, line);
     std::uint64_t command_line = line;
     switch (command.letter) {
     case 'A':
-      for (std::uint64_t i = 0; i < command.count; ++i, ++line)
-        if (!copy_line(diff, out))
-          return failed(ApplyFailure::past_diff_end, command_line);
+      if (diff.copy_lines(command.count, out) < command.count)
+        return failed(ApplyFailure::past_diff_end, command_line);
+      line += command.count;
       break;
     case 'C':
-      for (std::uint64_t i = 0; i < command.count; ++i)
-        if (!copy_line(old_list, out))
-          return failed(ApplyFailure::past_list_end, command_line);
+      if (old_list.copy_lines(command.count, out) < command.count)
+        return failed(ApplyFailure::past_list_end, command_line);
       break;
     default:
-      for (std::uint64_t i = 0; i < command.count; ++i)
-        if (!skip_line(old_list))
-          return failed(ApplyFailure::past_list_end, command_line);
+      if (old_list.skip_lines(command.count) < command.count)
+        return failed(ApplyFailure::past_list_end, command_line);
       break;
     }
     if (out.failed())
       return ApplyOutcome{Applied::not_written};
   }
-  std::string_view piece;
-  if (old_list.next(&piece))
+  if (old_list.skip_lines(1) > 0)
     return failed(ApplyFailure::list_left_over, line);
   return ApplyOutcome{};
 }
 
 }  // namespace
 
-ApplyOutcome apply_diff(nl::LineReader& old_list, nl::LineReader& diff, ListWriter& out,
-                        Date old_date) {
+ApplyOutcome apply_diff(TextCursor& old_list, TextCursor& diff, ListWriter& out, Date old_date) {
   ApplyOutcome outcome = run(old_list, diff, out);
   old_list.skip_rest();
   bool written = out.finish();
@@ -132,10 +100,8 @@ ApplyOutcome apply_diff(nl::LineReader& old_list, nl::LineReader& diff, ListWrit
   return outcome;
 }
 
-bool copy_list(nl::LineReader& text, ListWriter& out) {
-  std::string_view piece;
-  while (text.next(&piece))
-    out.write_piece(piece);
+bool copy_list(TextCursor& text, ListWriter& out) {
+  text.copy_lines(UINT64_MAX, out);
   bool written = out.finish();
   return written && !text.failed();
 }

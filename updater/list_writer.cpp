@@ -11,8 +11,8 @@ void ListWriter::begin(platform::NewFile* file) {
   stop_thread();
   file_ = file;
   failed_ = false;
-  in_line_ = false;
   in_first_line_ = true;
+  held_cr_ = false;
   filling_ = 0;
   held_ = 0;
   handed_ = false;
@@ -90,7 +90,34 @@ bool ListWriter::failed() {
   return failed_;
 }
 
-void ListWriter::put(const char* data, std::size_t size) {
+void ListWriter::scan_first_line(const char* data, std::size_t size) {
+  const char* end = data + size;
+  if (held_cr_ && data < end) {
+    held_cr_ = false;
+    if (*data == '\n') {
+      first_line_.finish();
+      in_first_line_ = false;
+      return;
+    }
+    first_line_.feed("\r");
+  }
+  const char* lf = static_cast<const char*>(std::memchr(data, '\n', size));
+  const char* stop = lf ? lf : end;
+  if (stop > data && stop[-1] == '\r') {
+    --stop;
+    // Without the LF yet it may be text: held until the next bytes tell.
+    held_cr_ = !lf;
+  }
+  first_line_.feed(std::string_view(data, static_cast<std::size_t>(stop - data)));
+  if (lf) {
+    first_line_.finish();
+    in_first_line_ = false;
+  }
+}
+
+void ListWriter::write(const char* data, std::size_t size) {
+  if (in_first_line_)
+    scan_first_line(data, size);
   while (size > 0) {
     if (held_ == buffer_size)
       hand_over();
@@ -102,48 +129,9 @@ void ListWriter::put(const char* data, std::size_t size) {
   }
 }
 
-void ListWriter::write_piece(std::string_view piece) {
-  if (piece.empty())
-    return;
-  bool line_end = piece.back() == '\n';
-  // The line's text, without its line end: the CR of a CR LF is the line
-  // end's, since a CR just before an LF is never read as text.
-  std::size_t text_size = piece.size();
-  if (line_end) {
-    --text_size;
-    if (text_size > 0 && piece[text_size - 1] == '\r')
-      --text_size;
-  }
-  if (in_first_line_)
-    first_line_.feed(piece.substr(0, text_size));
-  if (line_end && text_size + 2 == piece.size()) {
-    put(piece.data(), piece.size());
-    in_line_ = false;
-    if (in_first_line_) {
-      first_line_.finish();
-      in_first_line_ = false;
-    }
-    return;
-  }
-  put(piece.data(), text_size);
-  if (line_end)
-    end_line();
-  else
-    in_line_ = true;
-}
-
-void ListWriter::end_line() {
-  put("\r\n", 2);
-  in_line_ = false;
-  if (in_first_line_) {
-    first_line_.finish();
-    in_first_line_ = false;
-  }
-}
-
 bool ListWriter::finish() {
-  if (in_line_)
-    end_line();
+  if (held_cr_)
+    first_line_.feed("\r");
   if (in_first_line_) {
     // A list of no lines: its first line stays empty.
     first_line_.finish();

@@ -26,13 +26,8 @@ public:
 
   /// Starts a new list in `file`, which must stay open until finish().
   void begin(platform::NewFile* file);
-  /// A piece as KeepLineEnd::as_read brings it: one ending in LF ends its
-  /// line, which goes out ending in CR LF whether it came with the CR or not.
-  void write_piece(std::string_view piece);
-  /// Ends a line that the text left without a line end.
-  void end_line();
-  /// Whether the line written last is still open (its last piece had no LF).
-  bool in_line() const { return in_line_; }
+  /// Bytes of the list as it is written, every line ending in CR LF.
+  void write(const char* data, std::size_t size);
   /// Writes what is held and the closing Ctrl-Z; false when a write failed.
   [[nodiscard]] bool finish();
   /// Whether a write has failed so far (known a buffer late).
@@ -47,7 +42,8 @@ public:
 private:
   static constexpr std::size_t buffer_size = 1024 * 1024;
 
-  void put(const char* data, std::size_t size);
+  // Takes the first line's text out of what is written, up to its CR LF.
+  void scan_first_line(const char* data, std::size_t size);
   // Hands the buffer being filled to the thread, once it is done with the
   // other one.
   void hand_over();
@@ -57,8 +53,10 @@ private:
   void stop_thread();
 
   platform::NewFile* file_ = nullptr;
-  bool in_line_ = false;
   bool in_first_line_ = true;
+  // A CR at the end of what the first line has brought so far: the line
+  // end's when an LF follows.
+  bool held_cr_ = false;
   int filling_ = 0;
   std::size_t held_ = 0;
   FirstLineScan first_line_;

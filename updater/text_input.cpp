@@ -6,14 +6,10 @@
 
 namespace updater {
 
-bool TextInput::open(const TextPlace& place, nl::KeepLineEnd keep_line_end) {
+bool TextInput::open_bytes(const TextPlace& place) {
   close();
-  if (place.member < 0) {
-    if (!platform::open_listed_file(place.path.c_str(), &file_))
-      return false;
-    reader_.emplace(file_, keep_line_end);
-    return true;
-  }
+  if (place.member < 0)
+    return platform::open_listed_file(place.path.c_str(), &file_);
   if (archive_.open(place.path.c_str()) != ArchiveOpen::opened)
     return false;
   archive_open_ = true;
@@ -22,7 +18,26 @@ bool TextInput::open(const TextPlace& place, nl::KeepLineEnd keep_line_end) {
     if (archive_.next_member(&name) != ArchiveNext::member)
       return false;
   }
-  reader_.emplace(&member_source_, keep_line_end);
+  return true;
+}
+
+bool TextInput::open(const TextPlace& place, nl::KeepLineEnd keep_line_end) {
+  if (!open_bytes(place))
+    return false;
+  if (archive_open_)
+    reader_.emplace(&member_source_, keep_line_end);
+  else
+    reader_.emplace(file_, keep_line_end);
+  return true;
+}
+
+bool TextInput::open(const TextPlace& place, TextCursor* cursor) {
+  if (!open_bytes(place))
+    return false;
+  if (archive_open_)
+    cursor->start(&member_source_);
+  else
+    cursor->start(file_);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "common/text/line_reader.h"
 #include "platform/stream.h"
 #include "updater/archive.h"
+#include "updater/text_cursor.h"
 
 namespace updater {
 
@@ -29,8 +30,11 @@ public:
   TextInput& operator=(const TextInput&) = delete;
   ~TextInput() { close(); }
 
-  /// Opens the text; false when the file or the member cannot be reached.
+  /// Opens the text for reading through reader(); false when the file or
+  /// the member cannot be reached.
   bool open(const TextPlace& place, nl::KeepLineEnd keep_line_end);
+  /// Opens the text for reading through `cursor`, started on it here.
+  bool open(const TextPlace& place, TextCursor* cursor);
   nl::LineReader& reader() { return *reader_; }
   /// The plain file being read; none for a member.
   platform::File file() const { return file_; }
@@ -39,6 +43,8 @@ public:
   void close();
 
 private:
+  bool open_bytes(const TextPlace& place);
+
   class MemberSource final : public nl::ByteSource {
   public:
     explicit MemberSource(ArchiveReader* archive) : archive_(archive) {}

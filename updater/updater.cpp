@@ -67,6 +67,8 @@ bool run_failed = false;
 
 TextInput old_input;
 TextInput diff_input;
+TextCursor old_cursor;
+TextCursor diff_cursor;
 ListWriter writer;
 
 void message(std::string_view line) {
@@ -217,9 +219,9 @@ void apply_one(std::size_t index, bool verify_old, bool* old_verified) {
   Candidate& diff = candidates[index];
   diff.tried = true;
   new_work_file();
-  if (!old_input.open(current.place, nl::KeepLineEnd::as_read))
+  if (!old_input.open(current.place, &old_cursor))
     fatal(read_error(current.name));
-  if (!diff_input.open(diff.place, nl::KeepLineEnd::as_read)) {
+  if (!diff_input.open(diff.place, &diff_cursor)) {
     old_input.close();
     making.reset();
     error(read_error(diff.name));
@@ -228,11 +230,10 @@ void apply_one(std::size_t index, bool verify_old, bool* old_verified) {
   // The start's own sum, beside the pass where the file allows; the pass
   // reads the old list to its end in any case.
   static nl::BackgroundSum start_sum;
-  if (verify_old)
-    start_sum.start(old_input.file(), &old_input.reader());
+  if (verify_old && !start_sum.start_beside(old_input.file()))
+    old_cursor.sum_into(start_sum.sink());
   writer.begin(making.get());
-  ApplyOutcome outcome =
-      apply_diff(old_input.reader(), diff_input.reader(), writer, current.date);
+  ApplyOutcome outcome = apply_diff(old_cursor, diff_cursor, writer, current.date);
   old_input.close();
   diff_input.close();
   if (verify_old) {
@@ -336,11 +337,11 @@ void make_own_copy() {
   if (current.made)
     return;
   new_work_file();
-  if (!old_input.open(current.place, nl::KeepLineEnd::as_read))
+  if (!old_input.open(current.place, &old_cursor))
     fatal(read_error(current.name));
   writer.begin(making.get());
-  bool copied = copy_list(old_input.reader(), writer);
-  bool read_failed = old_input.failed();
+  bool copied = copy_list(old_cursor, writer);
+  bool read_failed = old_cursor.failed();
   old_input.close();
   if (!copied)
     fatal(read_failed ? read_error(current.name) : write_error(work_place()));

@@ -29,6 +29,20 @@ void BackgroundSum::start(platform::File input, LineReader* reader) {
   reader->sum_into(&crc_);
 }
 
+bool BackgroundSum::start_beside(platform::File input) {
+  if (platform::readable_at_positions(input, &offset_)) {
+    input_ = input;
+    try {
+      thread_ = std::thread(&BackgroundSum::run, this);
+      platform::keep_apart(thread_);
+      beside_ = true;
+    } catch (const std::system_error&) {
+      // No thread to be had: the pass sums.
+    }
+  }
+  return beside_;
+}
+
 bool BackgroundSum::wait() {
   if (thread_.joinable())
     thread_.join();

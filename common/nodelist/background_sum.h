@@ -28,6 +28,12 @@ public:
   /// the end of the file, or else by `reader`.
   void start(platform::File input, LineReader* reader);
 
+  /// As start(), for a pass that reads `input` otherwise than through a
+  /// LineReader: true when a thread sums; false when the pass must give
+  /// every byte it reads, up to a Ctrl-Z, to sink() itself.
+  bool start_beside(platform::File input);
+  NodelistCrc* sink() { return &crc_; }
+
   /// True when the reader sums: the pass must then read the whole input.
   bool in_pass() const { return !beside_; }
 

@@ -19,10 +19,15 @@ using updater::ApplyFailure;
 
 namespace {
 
+// Gives its bytes at most `chunk` at a time, so that every line end falls
+// at a block's edge in some run.
 class StringSource final : public nl::ByteSource {
 public:
-  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit StringSource(std::string bytes, std::size_t chunk = SIZE_MAX)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
   std::ptrdiff_t read_some(char* buffer, std::size_t capacity) override {
+    if (capacity > chunk_)
+      capacity = chunk_;
     std::size_t n = bytes_.size() - at_ < capacity ? bytes_.size() - at_ : capacity;
     bytes_.copy(buffer, n, at_);
     at_ += n;
@@ -31,6 +36,7 @@ public:
 
 private:
   std::string bytes_;
+  std::size_t chunk_;
   std::size_t at_ = 0;
 };
 
@@ -60,18 +66,19 @@ struct Applying {
   std::string written;
 };
 
-Applying apply_text(const std::string& old_text, const std::string& diff_text) {
+Applying apply_text(const std::string& old_text, const std::string& diff_text,
+                    std::size_t chunk = SIZE_MAX) {
   TempDir dir;
-  StringSource old_source(old_text), diff_source(diff_text);
-  static std::optional<nl::LineReader> old_reader, diff_reader;
-  old_reader.emplace(&old_source, nl::KeepLineEnd::as_read);
-  diff_reader.emplace(&diff_source, nl::KeepLineEnd::as_read);
+  StringSource old_source(old_text, chunk), diff_source(diff_text, chunk);
+  static updater::TextCursor old_cursor, diff_cursor;
+  old_cursor.start(&old_source);
+  diff_cursor.start(&diff_source);
   static updater::ListWriter writer;
   platform::NewFile file;
   EXPECT_TRUE(file.create(dir.path(), ".MENDO-"));
   writer.begin(&file);
   Applying run;
-  run.outcome = updater::apply_diff(*old_reader, *diff_reader, writer, {2025, 1, 3});
+  run.outcome = updater::apply_diff(old_cursor, diff_cursor, writer, {2025, 1, 3});
   run.written = read_file(file.path());
   file.discard();
   return run;
@@ -95,9 +102,11 @@ TEST(ApplyDiff, MakesTheNewListByteForByte) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    Applying run = apply_text(c.old_text, c.diff);
-    EXPECT_EQ(run.outcome.applied, Applied::made);
-    EXPECT_EQ(run.written, new_list);
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{7}, SIZE_MAX}) {
+      Applying run = apply_text(c.old_text, c.diff, chunk);
+      EXPECT_EQ(run.outcome.applied, Applied::made) << "read " << chunk << " at a time";
+      EXPECT_EQ(run.written, new_list) << "read " << chunk << " at a time";
+    }
   }
 }
 
@@ -129,15 +138,18 @@ TEST(ApplyDiff, EachCheckFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    Applying run = apply_text(old_list, c.diff);
-    EXPECT_EQ(run.outcome.applied, Applied::failed);
-    EXPECT_EQ(run.outcome.failure, c.failure);
-    EXPECT_EQ(run.outcome.line, c.line);
+    for (std::size_t chunk : {std::size_t{3}, SIZE_MAX}) {
+      Applying run = apply_text(old_list, c.diff, chunk);
+      EXPECT_EQ(run.outcome.applied, Applied::failed) << "read " << chunk << " at a time";
+      EXPECT_EQ(run.outcome.failure, c.failure) << "read " << chunk << " at a time";
+      EXPECT_EQ(run.outcome.line, c.line) << "read " << chunk << " at a time";
+    }
   }
 }
 
 TEST(ApplyDiff, LongLinesPassWhole) {
-  std::string long_line = ";" + std::string(5000, 'x') + "\r\n";
+  // Longer than the block the cursor reads, with a lone CR that is text.
+  std::string long_line = ";" + std::string(300000, 'x') + "\r" + std::string(9, 'y') + "\r\n";
   std::string rest = long_line + old_rest;
   std::string first = first_line("January 3, 2025", rest);
   std::string made_rest = long_line + long_line + old_rest;
