@@ -203,6 +203,50 @@ TEST(MendoHostile, ReadErrorInTheMiddleOfAText) {
   }
 }
 
+TEST(MendoHostile, ASlowSumBesideThePassIsWaitedFor) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  // The start's own sum may read the list at positions of its own, beside
+  // the pass that applies the diff: each of those reads is held back here,
+  // so the pass is long done when they come.
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "48", "--nodes", "300"});
+  ASSERT_FALSE(week.diff.empty());
+  for (const bool to_output : {false, true}) {
+    SCOPED_TRACE(to_output ? "-O" : "into the folder");
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    RunOptions options;
+    options.args = {"-f",
+                    "-o",
+                    "/dev/null",
+                    "-e",
+                    "trace=pread64",
+                    "-e",
+                    "inject=pread64:delay_enter=300000",
+                    "--",
+                    mendo_program};
+    if (to_output)
+      options.args.push_back("-O");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env = {{"NL", dir.path()},
+                   {"TMPDIR", dir.path()},
+                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+    const RunResult result = ts::run_program(strace, options);
+    EXPECT_EQ(result.err,
+              done_err(step_to_008(week) + (to_output ? updater::output_line("nodelist.008")
+                                                      : updater::written_line("nodelist.008"))));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out == (to_output ? week.new_list : ""));
+    if (!to_output) {
+      EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+    }
+  }
+}
+
 TEST(MendoHostile, EntriesThatAreNoFilesAreNotRead) {
   const ts::GeneratedWeek week = ts::generated_week({"--seed", "43", "--nodes", "300"});
   ASSERT_FALSE(week.diff.empty());
