@@ -191,6 +191,14 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .args = {"-Q"},
        .messages = written_line("nodelist.008"),
        .written = {{"nodelist.008", week.new_list}}},
+      {.why = "-Q keeps the notes and the folder's line",
+       .files = {{"nodelist.099", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008", 14)}},
+       .args = {"-Q"},
+       .messages = unread_format_note("nodediff.a08", "ARC") + written_line("nodelist.008") +
+                   other_choice_note("nodelist.099", "nodelist.008", true),
+       .written = {{"nodelist.008", w008}}},
       {.why = "a chain of two weeks",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.015", d015}},
        .messages = step_008 +
