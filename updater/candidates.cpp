@@ -174,8 +174,8 @@ void gather_archive(const std::string& path, const std::string& entry, NoteSink 
     found->push_back(std::move(member));
 }
 
-void gather_entry(const std::string& dir, const std::string& entry, bool list_folder,
-                  NoteSink note, std::vector<Candidate>* found) {
+void gather_entry(const std::string& dir, const std::string& entry, bool list_folder, NoteSink note,
+                  std::vector<Candidate>* found) {
   std::string path = dir + entry;
   platform::File file;
   if (!platform::open_listed_file(path.c_str(), &file)) {
@@ -245,8 +245,7 @@ void list_entries(const std::string& dir, const UpdateSetting& setting,
 
 }  // namespace
 
-bool gather_candidates(const UpdateSetting& setting, std::vector<Candidate>* found,
-                       NoteSink note) {
+bool gather_candidates(const UpdateSetting& setting, std::vector<Candidate>* found, NoteSink note) {
   try {
     std::vector<std::string> entries;
     list_entries(setting.list_dir, setting, &entries);

@@ -46,11 +46,11 @@ struct Candidate {
 enum class TextClass {
   list,
   diff,
-  no_result,      // a diff with a bad command (or none) before its first A
-  not_a_list,     // neither a list nor a diff
+  no_result,   // a diff with a bad command (or none) before its first A
+  not_a_list,  // neither a list nor a diff
   undated_list,
-  undated_diff,   // a diff whose two first lines do not both give a date
-  unread,         // a read error
+  undated_diff,  // a diff whose two first lines do not both give a date
+  unread,        // a read error
 };
 
 /// Reads the first lines of the text `reader` brings (KeepLineEnd::as_read),
@@ -66,7 +66,6 @@ using NoteSink = void (*)(const std::string& line, LineKind kind);
 /// lists or diffs go into `found` (plain files and members in listing order,
 /// each folder's names in byte order); each one passed over gets a note.
 /// False when memory ran short.
-bool gather_candidates(const UpdateSetting& setting, std::vector<Candidate>* found,
-                       NoteSink note);
+bool gather_candidates(const UpdateSetting& setting, std::vector<Candidate>* found, NoteSink note);
 
 }  // namespace updater

@@ -176,8 +176,8 @@ bool run_round() {
   }
   for (const Result& result : results) {
     if (!nl::quiet)
-      report(step_line(result.list.name, current.name, (*candidates)[result.diff].name,
-                       result.crc));
+      report(
+          step_line(result.list.name, current.name, (*candidates)[result.diff].name, result.crc));
     seen_first_lines.push_back(result.list.first_line);
   }
   if (current.made)

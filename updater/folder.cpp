@@ -19,7 +19,8 @@ int holder_of_current(const UpdateSetting& setting, const std::vector<Candidate>
   const CurrentList& current = current_list();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];
-    if (!c.in_list_folder || c.kind != TextKind::list || !named_with_base(c.entry, setting.list_base))
+    if (!c.in_list_folder || c.kind != TextKind::list ||
+        !named_with_base(c.entry, setting.list_base))
       continue;
     char first_ext = c.entry[setting.list_base.size() + 1];
     if (first_ext < '0' || first_ext > '9' || !(c.first_line == current.first_line))
@@ -130,7 +131,8 @@ std::string write_into_folder(const UpdateSetting& setting,
 void prune(const std::vector<Candidate>& candidates, const std::string& kept) {
   const CurrentList& current = current_list();
   for (const Candidate& c : candidates) {
-    if (!c.in_list_folder || c.kind != TextKind::list || !(c.date < current.date) || c.entry == kept)
+    if (!c.in_list_folder || c.kind != TextKind::list || !(c.date < current.date) ||
+        c.entry == kept)
       continue;
     if (platform::remove_file(c.place.path.c_str()))
       report(removed_line(c.entry));

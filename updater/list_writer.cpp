@@ -96,9 +96,8 @@ void ListWriter::hand_over() {
   changed_.notify_all();
   // The other buffer is free once both threads are past it: at most the one
   // just handed over is still in their hands.
-  changed_.wait(lock, [this] {
-    return done_[sum_task] + 1 >= handed_ && done_[write_task] + 1 >= handed_;
-  });
+  changed_.wait(
+      lock, [this] { return done_[sum_task] + 1 >= handed_ && done_[write_task] + 1 >= handed_; });
   lock.unlock();
   filling_ ^= 1;
   held_ = 0;

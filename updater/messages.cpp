@@ -92,8 +92,8 @@ std::string other_choice_note(std::string_view other, std::string_view current, 
 
 std::string step_line(std::string_view new_name, std::string_view old_name,
                       std::string_view diff_name, std::uint16_t crc) {
-  return joined({new_name, " from ", old_name, " and ", diff_name, ": CRC ", five_digits(crc),
-                 " ok\n"});
+  return joined(
+      {new_name, " from ", old_name, " and ", diff_name, ": CRC ", five_digits(crc), " ok\n"});
 }
 
 std::string written_line(std::string_view name) { return joined({name, " written\n"}); }
@@ -118,9 +118,8 @@ std::string no_crc_error(std::string_view name) {
   return joined({name, ": no CRC in its first line!\n"});
 }
 
-std::string apply_error(std::string_view diff_name, std::string_view old_name,
-                        ApplyFailure failure, std::uint64_t line, std::uint16_t first_line,
-                        std::uint16_t contents) {
+std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
+                        std::uint64_t line, std::uint16_t first_line, std::uint16_t contents) {
   std::string number = std::to_string(line);
   std::string reason;
   switch (failure) {
@@ -158,9 +157,7 @@ std::string clash_error(std::string_view name) {
 
 std::string read_error(std::string_view name) { return joined({"error reading ", name, "!\n"}); }
 
-std::string remove_error(std::string_view name) {
-  return joined({"error removing ", name, "!\n"});
-}
+std::string remove_error(std::string_view name) { return joined({"error removing ", name, "!\n"}); }
 
 std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
 

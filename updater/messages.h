@@ -45,8 +45,7 @@ std::string undated_diff_note(std::string_view name);
 std::string bad_diff_note(std::string_view name);
 /// "note: VARPO reads OTHER, not CURRENT\n", or with KRUNE too when the list
 /// base is "nodelist": "note: VARPO and KRUNE read OTHER, not CURRENT\n".
-std::string other_choice_note(std::string_view other, std::string_view current,
-                              bool krune_too);
+std::string other_choice_note(std::string_view other, std::string_view current, bool krune_too);
 
 // Progress and result.
 
@@ -75,13 +74,13 @@ std::string no_crc_error(std::string_view name);
 
 /// Why a diff that fits a list does not give a list.
 enum class ApplyFailure {
-  bad_command,       // a command line that is not A, C or D and a number above 0
-  past_diff_end,     // an A wants more lines than the diff has
-  past_list_end,     // a C or D wants more lines than the old list has
-  list_left_over,    // the commands end before the old list does
-  no_crc,            // the new first line gives no check value
-  crc_mismatch,      // the new contents do not sum to that value
-  not_later,         // the new date is not later than the old one (or missing)
+  bad_command,     // a command line that is not A, C or D and a number above 0
+  past_diff_end,   // an A wants more lines than the diff has
+  past_list_end,   // a C or D wants more lines than the old list has
+  list_left_over,  // the commands end before the old list does
+  no_crc,          // the new first line gives no check value
+  crc_mismatch,    // the new contents do not sum to that value
+  not_later,       // the new date is not later than the old one (or missing)
 };
 /// "DIFF does not apply to OLD: REASON!\n", REASON one of
 ///   "a bad command in line N"
@@ -93,9 +92,8 @@ enum class ApplyFailure {
 ///   "the new list is not dated later"
 /// `line` is the diff's line number (1 = its first line); `first_line` and
 /// `contents` the values of the CRC mismatch.
-std::string apply_error(std::string_view diff_name, std::string_view old_name,
-                        ApplyFailure failure, std::uint64_t line,
-                        std::uint16_t first_line, std::uint16_t contents);
+std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
+                        std::uint64_t line, std::uint16_t first_line, std::uint16_t contents);
 /// "DIFF1 and DIFF2 make two different lists of one date!\n"
 std::string conflict_error(std::string_view diff1, std::string_view diff2);
 /// "DIFF continues no list here!\n": not applied, neither applied before nor

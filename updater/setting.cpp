@@ -40,7 +40,8 @@ ConfigLine read_config_line(const std::string& path, std::string* line) {
     have_line = true;
     auto size = static_cast<std::size_t>(n);
     const void* z = std::memchr(block, ctrl_z, size);
-    std::size_t text_size = z ? static_cast<std::size_t>(static_cast<const char*>(z) - block) : size;
+    std::size_t text_size =
+        z ? static_cast<std::size_t>(static_cast<const char*>(z) - block) : size;
     if (const void* lf = std::memchr(block, '\n', text_size)) {
       line->append(block, static_cast<std::size_t>(static_cast<const char*>(lf) - block));
       if (!line->empty() && line->back() == '\r')

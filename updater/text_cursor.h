@@ -50,7 +50,9 @@ private:
   // Reads the next block once the last is used up; false at the end.
   bool refill();
   // Whether the LF at `lf` has its CR before it.
-  bool after_cr(const char* lf) const { return lf > block_ ? lf[-1] == '\r' : last_of_block_ == '\r'; }
+  bool after_cr(const char* lf) const {
+    return lf > block_ ? lf[-1] == '\r' : last_of_block_ == '\r';
+  }
 
   platform::File file_;
   nl::ByteSource* source_ = nullptr;

@@ -90,12 +90,14 @@ TEST(ApplyDiff, MakesTheNewListByteForByte) {
     std::string diff;
     const char* why;
   } cases[] = {
-      {old_list, old_first + "\r\nD2\r\nA2\r\n" + new_first + "\r\n" + new_rest.substr(0, 47) +
-                     "D1\r\nA1\r\n" + four_line + "\r\n" + "C1\r\n",
+      {old_list,
+       old_first + "\r\nD2\r\nA2\r\n" + new_first + "\r\n" + new_rest.substr(0, 47) +
+           "D1\r\nA1\r\n" + four_line + "\r\n" + "C1\r\n",
        "CR LF texts"},
-      {old_first + "\n" + "Zone,1,One,Nowhere,Sysop_One,000-0000,9600,CM\n"
-                              ",2,Two,Nowhere,Sysop_Two,000-0000,9600,CM\n"
-                              ",3,Three,Nowhere,Sysop_Three,000-0000,9600,CM",
+      {old_first + "\n" +
+           "Zone,1,One,Nowhere,Sysop_One,000-0000,9600,CM\n"
+           ",2,Two,Nowhere,Sysop_Two,000-0000,9600,CM\n"
+           ",3,Three,Nowhere,Sysop_Three,000-0000,9600,CM",
        old_first + "\nD1\nA1\n" + new_first + "\nC1\nD1\nA1\n" + four_line +
            "\nC1\n\x1Atrailing bytes after the Ctrl-Z",
        "LF-only texts, the old list's last line without its end, the diff ends at a Ctrl-Z"},

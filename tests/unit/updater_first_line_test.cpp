@@ -29,8 +29,10 @@ TEST(FirstLineScan, FindsTheFirstDateOfTheLine) {
     Date date;
     const char* why;
   } cases[] = {
-      {";A FidoNet Nodelist for Friday, December 27, 1996 -- Day number 362 : 21696", true,
-       {1996, 12, 27}, "the usual first line"},
+      {";A FidoNet Nodelist for Friday, December 27, 1996 -- Day number 362 : 21696",
+       true,
+       {1996, 12, 27},
+       "the usual first line"},
       {";A Othernet list for Friday, January 3, 1997 : 00001", true, {1997, 1, 3}, "one-digit day"},
       {";A list for MAY 09, 2025 : 1", true, {2025, 5, 9}, "month in capitals, leading zero"},
       {"June 1, 2020 and July 2, 2021", true, {2020, 6, 1}, "the first of two"},

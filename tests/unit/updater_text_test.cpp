@@ -27,7 +27,10 @@ TEST(CompareTexts, SameLinesWhateverTheLineEnds) {
     const char* why;
   } cases[] = {
       {"one\r\ntwo\r\n\x1A", "one\ntwo", Compared::same, "an LF copy without its last line end"},
-      {"one\r\ntwo\r\n", "one\ntwo\n\x1A" "anything", Compared::same, "text after a Ctrl-Z"},
+      {"one\r\ntwo\r\n",
+       "one\ntwo\n\x1A"
+       "anything",
+       Compared::same, "text after a Ctrl-Z"},
       {"one\r\ntwo\r\n", "one\ntwo\n\n", Compared::different, "one more, empty, line"},
       {"one\r\ntwo\r\n", "one\r\ntwO\r\n", Compared::different, "one byte"},
       {"one\r\r\n", "one\n", Compared::different, "a CR that is text"},
@@ -37,13 +40,13 @@ TEST(CompareTexts, SameLinesWhateverTheLineEnds) {
     SCOPED_TRACE(c.why);
     write_file(dir.path() + "/a", c.a);
     write_file(dir.path() + "/b", c.b);
-    EXPECT_EQ(updater::compare_texts(TextPlace{dir.path() + "/a", -1},
-                                     TextPlace{dir.path() + "/b", -1}),
-              c.expected);
+    EXPECT_EQ(
+        updater::compare_texts(TextPlace{dir.path() + "/a", -1}, TextPlace{dir.path() + "/b", -1}),
+        c.expected);
   }
-  EXPECT_EQ(updater::compare_texts(TextPlace{dir.path() + "/none", -1},
-                                   TextPlace{dir.path() + "/b", -1}),
-            Compared::first_failed);
+  EXPECT_EQ(
+      updater::compare_texts(TextPlace{dir.path() + "/none", -1}, TextPlace{dir.path() + "/b", -1}),
+      Compared::first_failed);
 }
 
 TEST(CompareLines, OneLineOfEach) {
