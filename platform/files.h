@@ -59,10 +59,11 @@ public:
   /// when the folder refuses a new file.
   bool create(std::string_view directory, std::string_view prefix);
 
-  /// As create, but for a scratch file that never gets a name: the entry is
-  /// removed at once (on Windows: deleted when closed), so a kill leaves
-  /// nothing behind. For a product that is made and checked before it is
-  /// copied elsewhere; place() refuses such a file.
+  /// As create, but for a scratch file that never gets a name: on POSIX
+  /// its entry goes at once (or it never has one), so a kill leaves
+  /// nothing behind; on Windows the host deletes it when it is closed, by
+  /// a kill too. For a product that is made and checked before it is
+  /// copied elsewhere; path() is empty and place() refuses such a file.
   bool create_scratch(std::string_view directory, std::string_view prefix);
 
   bool is_open() const { return file_.is_open(); }

@@ -77,25 +77,27 @@ TEST(NewFile, FailsInAFolderThatIsNotThere) {
   EXPECT_FALSE(file.is_open());
 }
 
-TEST(NewFile, ScratchLeavesNoEntryAndCopiesOutFromItsStart) {
+TEST(NewFile, ScratchCopiesOutFromItsStartAndLeavesNoEntry) {
   TempDir dir;
-  NewFile scratch;
-  ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
-  EXPECT_TRUE(leftovers(dir.path()).empty());
-  EXPECT_TRUE(scratch.path().empty());
   std::string bytes;
   for (int i = 0; i < 20000; ++i)
     bytes += "1,2,Invented_Node,Somewhere,Nobody,000-0000,9600\r\n";
-  ASSERT_TRUE(scratch.write(bytes.data(), bytes.size()));
-  EXPECT_EQ(scratch.place(dir.file("NODELIST.001").c_str()), Placed::failed);
+  {
+    NewFile scratch;
+    ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
+    EXPECT_TRUE(scratch.path().empty());
+    ASSERT_TRUE(scratch.write(bytes.data(), bytes.size()));
+    EXPECT_EQ(scratch.place(dir.file("NODELIST.001").c_str()), Placed::failed);
+    std::int64_t size = 0;
+    ASSERT_TRUE(platform::file_size(scratch.file(), &size));
+    EXPECT_EQ(size, static_cast<std::int64_t>(bytes.size()));
 
-  NewFile out;
-  ASSERT_TRUE(out.create(dir.path(), prefix));
-  EXPECT_EQ(platform::copy_file(scratch.file(), out.file()), platform::Copied::copied);
-  EXPECT_EQ(read_file(out.path()), bytes);
-  std::int64_t size = 0;
-  ASSERT_TRUE(platform::file_size(scratch.file(), &size));
-  EXPECT_EQ(size, static_cast<std::int64_t>(bytes.size()));
+    NewFile out;
+    ASSERT_TRUE(out.create(dir.path(), prefix));
+    EXPECT_EQ(platform::copy_file(scratch.file(), out.file()), platform::Copied::copied);
+    EXPECT_EQ(read_file(out.path()), bytes);
+  }
+  EXPECT_TRUE(leftovers(dir.path()).empty());
 }
 
 TEST(CreateExclusive, RefusesAnyEntryOfTheName) {

@@ -61,6 +61,16 @@ TEST(PosixLeftover, AKilledWritersFileIsStaleALiveOnesIsNot) {
   EXPECT_NE(::stat(path.c_str(), &info), 0);
 }
 
+TEST(PosixLeftover, AScratchFileHasNoEntryEvenWhileOpen) {
+  // So a kill leaves nothing in the temporary folder.
+  TempDir dir;
+  NewFile scratch;
+  ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
+  platform::PrefixListing listing;
+  std::string name;
+  EXPECT_FALSE(listing.find_first(dir.path(), prefix, &name)) << name;
+}
+
 TEST(PosixLeftover, ACleanupNeverTakesAFileThatIsBeingBorn) {
   // A child creates files over and over while this process removes every
   // leftover it sees. A file the child holds after create() must still be
