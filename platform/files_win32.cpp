@@ -65,9 +65,10 @@ bool set_attributes(HANDLE handle, DWORD attributes) {
 }
 
 HANDLE create_new(const char* path, DWORD attributes) {
-  // DELETE, and deletion shared, let the file be renamed while it is open;
+  // Deletion shared lets the file be renamed while it is open, and a reader
+  // that shares reading and writing (as the C runtime does) may open it;
   // the handle is not inherited by child processes.
-  return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+  return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes,
                      nullptr);
 }
@@ -182,16 +183,12 @@ Placed NewFile::place(const char* final_path) {
 
 bool NewFile::discard() {
   bool removed = true;
-  if (file_.is_open()) {
-    if (!path_.empty()) {
-      // Deleted by the handle: the very file this object made.
-      FILE_DISPOSITION_INFO disposition{};
-      disposition.DeleteFile = TRUE;
-      removed = SetFileInformationByHandle(to_handle(file_), FileDispositionInfo, &disposition,
-                                           sizeof disposition) != 0;
-    }
+  if (file_.is_open())
     CloseHandle(to_handle(file_));
-  }
+  // Once closed the file is free, and a cleanup may have removed it first.
+  if (!path_.empty())
+    removed = DeleteFileW(wide_path(path_.c_str()).c_str()) != 0 ||
+              GetLastError() == ERROR_FILE_NOT_FOUND;
   file_ = File();
   path_.clear();
   return removed;

@@ -95,7 +95,9 @@ TEST(NewFile, ScratchCopiesOutFromItsStartAndLeavesNoEntry) {
     NewFile out;
     ASSERT_TRUE(out.create(dir.path(), prefix));
     EXPECT_EQ(platform::copy_file(scratch.file(), out.file()), platform::Copied::copied);
-    EXPECT_EQ(read_file(out.path()), bytes);
+    std::string copied = read_file(out.path());
+    EXPECT_EQ(copied.size(), bytes.size());
+    EXPECT_TRUE(copied == bytes);
   }
   EXPECT_TRUE(leftovers(dir.path()).empty());
 }
