@@ -40,9 +40,9 @@ enum class Placed {
 };
 
 /// A new file being written under a hidden temporary name. It is created
-/// exclusively (never over another entry), with the host's default mode for
-/// new files (0644 less the umask on POSIX), closed on exec, and locked
-/// before a byte is written: the lock is the host's own, dropped by the
+/// exclusively (never over another entry), readable by every user as far
+/// as the umask lets it (0644 less the umask on POSIX), closed on exec, and
+/// locked before a byte is written: the lock is the host's own, dropped by the
 /// kernel when the process ends, so a later run can tell a killed writer's
 /// leftover (the lock is free) from a running writer's (the lock is held).
 /// Whatever has not been placed when the object goes is removed.
