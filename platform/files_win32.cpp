@@ -42,7 +42,8 @@ std::string unique_name(std::string_view prefix) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   char suffix[48];
-  std::snprintf(suffix, sizeof suffix, "%lu-%016llx", static_cast<unsigned long>(GetCurrentProcessId()), z);
+  std::snprintf(suffix, sizeof suffix, "%lu-%016llx",
+                static_cast<unsigned long>(GetCurrentProcessId()), z);
   std::string name(prefix);
   name += suffix;
   return name;
@@ -69,8 +70,7 @@ HANDLE create_new(const char* path, DWORD attributes) {
   // that shares reading and writing (as the C runtime does) may open it;
   // the handle is not inherited by child processes.
   return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes,
-                     nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes, nullptr);
 }
 
 }  // namespace
@@ -139,11 +139,10 @@ bool NewFile::create_scratch(std::string_view directory, std::string_view prefix
   discard();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = join_path(directory, unique_name(prefix));
-    HANDLE handle =
-        CreateFileW(wide_path(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                    nullptr);
+    HANDLE handle = CreateFileW(
+        wide_path(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
@@ -235,10 +234,10 @@ Leftover remove_leftover(const char* path) {
   } else if (lock_byte(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    result = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                        sizeof disposition)
-                 ? Leftover::removed
-                 : Leftover::failed;
+    result =
+        SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)
+            ? Leftover::removed
+            : Leftover::failed;
   }
   CloseHandle(handle);
   return result;

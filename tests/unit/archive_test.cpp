@@ -175,9 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ArchiveTest,
 TEST(ArchiveReaderAlone, AFileThatIsNotThereFails) {
   TempDir dir;
   ArchiveReader reader;
-  EXPECT_EQ(reader.open(dir.file("missing").c_str()), updater::archive_reading_built()
-                                                          ? ArchiveOpen::failed
-                                                          : ArchiveOpen::not_readable);
+  EXPECT_EQ(reader.open(dir.file("missing").c_str()),
+            updater::archive_reading_built() ? ArchiveOpen::failed : ArchiveOpen::not_readable);
 }
 
 }  // namespace

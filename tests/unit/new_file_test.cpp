@@ -126,7 +126,8 @@ TEST(RemoveLeftover, RemovesAFreeTemporaryFileAndLeavesAHeldOne) {
   EXPECT_EQ(platform::remove_leftover(held.path().c_str()), platform::Leftover::in_use);
   EXPECT_EQ(platform::remove_leftover(dir.file(".MENDO-2-0000000000000000").c_str()),
             platform::Leftover::gone);
-  EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{held.path().substr(dir.path().size() + 1)});
+  EXPECT_EQ(leftovers(dir.path()),
+            std::vector<std::string>{held.path().substr(dir.path().size() + 1)});
   EXPECT_EQ(held.place(dir.file("NODELIST.359").c_str()), Placed::placed);
   EXPECT_EQ(read_file(dir.file("NODELIST.359")), "being written");
 }
