@@ -40,9 +40,9 @@ enum class Placed {
 };
 
 /// A new file being written under a hidden temporary name. It is created
-/// exclusively (never over another entry), with the host's default mode for
-/// new files (0644 less the umask on POSIX), closed on exec, and locked
-/// before a byte is written: the lock is the host's own, dropped by the
+/// exclusively (never over another entry), readable by every user as far
+/// as the umask lets it (0644 less the umask on POSIX), closed on exec, and
+/// locked before a byte is written: the lock is the host's own, dropped by the
 /// kernel when the process ends, so a later run can tell a killed writer's
 /// leftover (the lock is free) from a running writer's (the lock is held).
 /// Whatever has not been placed when the object goes is removed.
@@ -59,10 +59,11 @@ public:
   /// when the folder refuses a new file.
   bool create(std::string_view directory, std::string_view prefix);
 
-  /// As create, but for a scratch file that never gets a name: the entry is
-  /// removed at once (on Windows: deleted when closed), so a kill leaves
-  /// nothing behind. For a product that is made and checked before it is
-  /// copied elsewhere; place() refuses such a file.
+  /// As create, but for a scratch file that never gets a name: on POSIX
+  /// its entry goes at once (or it never has one), so a kill leaves
+  /// nothing behind; on Windows the host deletes it when it is closed, by
+  /// a kill too. For a product that is made and checked before it is
+  /// copied elsewhere; path() is empty and place() refuses such a file.
   bool create_scratch(std::string_view directory, std::string_view prefix);
 
   bool is_open() const { return file_.is_open(); }

@@ -42,7 +42,8 @@ std::string unique_name(std::string_view prefix) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   char suffix[48];
-  std::snprintf(suffix, sizeof suffix, "%lu-%016llx", static_cast<unsigned long>(GetCurrentProcessId()), z);
+  std::snprintf(suffix, sizeof suffix, "%lu-%016llx",
+                static_cast<unsigned long>(GetCurrentProcessId()), z);
   std::string name(prefix);
   name += suffix;
   return name;
@@ -65,11 +66,11 @@ bool set_attributes(HANDLE handle, DWORD attributes) {
 }
 
 HANDLE create_new(const char* path, DWORD attributes) {
-  // DELETE, and deletion shared, let the file be renamed while it is open;
+  // Deletion shared lets the file be renamed while it is open, and a reader
+  // that shares reading and writing (as the C runtime does) may open it;
   // the handle is not inherited by child processes.
-  return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes,
-                     nullptr);
+  return CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes, nullptr);
 }
 
 }  // namespace
@@ -138,11 +139,10 @@ bool NewFile::create_scratch(std::string_view directory, std::string_view prefix
   discard();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = join_path(directory, unique_name(prefix));
-    HANDLE handle =
-        CreateFileW(wide_path(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                    nullptr);
+    HANDLE handle = CreateFileW(
+        wide_path(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
@@ -182,16 +182,12 @@ Placed NewFile::place(const char* final_path) {
 
 bool NewFile::discard() {
   bool removed = true;
-  if (file_.is_open()) {
-    if (!path_.empty()) {
-      // Deleted by the handle: the very file this object made.
-      FILE_DISPOSITION_INFO disposition{};
-      disposition.DeleteFile = TRUE;
-      removed = SetFileInformationByHandle(to_handle(file_), FileDispositionInfo, &disposition,
-                                           sizeof disposition) != 0;
-    }
+  if (file_.is_open())
     CloseHandle(to_handle(file_));
-  }
+  // Once closed the file is free, and a cleanup may have removed it first.
+  if (!path_.empty())
+    removed = DeleteFileW(wide_path(path_.c_str()).c_str()) != 0 ||
+              GetLastError() == ERROR_FILE_NOT_FOUND;
   file_ = File();
   path_.clear();
   return removed;
@@ -238,10 +234,10 @@ Leftover remove_leftover(const char* path) {
   } else if (lock_byte(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    result = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                        sizeof disposition)
-                 ? Leftover::removed
-                 : Leftover::failed;
+    result =
+        SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)
+            ? Leftover::removed
+            : Leftover::failed;
   }
   CloseHandle(handle);
   return result;

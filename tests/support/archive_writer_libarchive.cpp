@@ -31,7 +31,8 @@ std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& mem
     archive_entry_set_pathname(entry, member.name.c_str());
     archive_entry_set_filetype(entry, member.directory ? AE_IFDIR : AE_IFREG);
     archive_entry_set_perm(entry, member.directory ? 0755 : 0644);
-    archive_entry_set_size(entry, member.directory ? 0 : static_cast<la_int64_t>(member.bytes.size()));
+    archive_entry_set_size(entry,
+                           member.directory ? 0 : static_cast<la_int64_t>(member.bytes.size()));
     archive_entry_set_mtime(entry, 851990400, 0);
     if (archive_write_header(writer, entry) != ARCHIVE_OK)
       throw std::runtime_error(archive_error_string(writer));

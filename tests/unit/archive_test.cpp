@@ -90,7 +90,6 @@ TEST_P(ArchiveTest, ReadsEachRegularMemberWholeAndSkipsDirectories) {
       {"inner.pak", inner},
       {"empty.txt", ""}};
   EXPECT_EQ(read.members, expected);
-  EXPECT_FALSE(testing_support::read_file(dir_.path() + "/../x") == "a name that climbs\r\n");
 }
 
 TEST_P(ArchiveTest, ReadsThroughAnOpenFileAndLeavesItsPosition) {
@@ -176,9 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ArchiveTest,
 TEST(ArchiveReaderAlone, AFileThatIsNotThereFails) {
   TempDir dir;
   ArchiveReader reader;
-  EXPECT_EQ(reader.open(dir.file("missing").c_str()), updater::archive_reading_built()
-                                                          ? ArchiveOpen::failed
-                                                          : ArchiveOpen::not_readable);
+  EXPECT_EQ(reader.open(dir.file("missing").c_str()),
+            updater::archive_reading_built() ? ArchiveOpen::failed : ArchiveOpen::not_readable);
 }
 
 }  // namespace

@@ -77,25 +77,29 @@ TEST(NewFile, FailsInAFolderThatIsNotThere) {
   EXPECT_FALSE(file.is_open());
 }
 
-TEST(NewFile, ScratchLeavesNoEntryAndCopiesOutFromItsStart) {
+TEST(NewFile, ScratchCopiesOutFromItsStartAndLeavesNoEntry) {
   TempDir dir;
-  NewFile scratch;
-  ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
-  EXPECT_TRUE(leftovers(dir.path()).empty());
-  EXPECT_TRUE(scratch.path().empty());
   std::string bytes;
   for (int i = 0; i < 20000; ++i)
     bytes += "1,2,Invented_Node,Somewhere,Nobody,000-0000,9600\r\n";
-  ASSERT_TRUE(scratch.write(bytes.data(), bytes.size()));
-  EXPECT_EQ(scratch.place(dir.file("NODELIST.001").c_str()), Placed::failed);
+  {
+    NewFile scratch;
+    ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
+    EXPECT_TRUE(scratch.path().empty());
+    ASSERT_TRUE(scratch.write(bytes.data(), bytes.size()));
+    EXPECT_EQ(scratch.place(dir.file("NODELIST.001").c_str()), Placed::failed);
+    std::int64_t size = 0;
+    ASSERT_TRUE(platform::file_size(scratch.file(), &size));
+    EXPECT_EQ(size, static_cast<std::int64_t>(bytes.size()));
 
-  NewFile out;
-  ASSERT_TRUE(out.create(dir.path(), prefix));
-  EXPECT_EQ(platform::copy_file(scratch.file(), out.file()), platform::Copied::copied);
-  EXPECT_EQ(read_file(out.path()), bytes);
-  std::int64_t size = 0;
-  ASSERT_TRUE(platform::file_size(scratch.file(), &size));
-  EXPECT_EQ(size, static_cast<std::int64_t>(bytes.size()));
+    NewFile out;
+    ASSERT_TRUE(out.create(dir.path(), prefix));
+    EXPECT_EQ(platform::copy_file(scratch.file(), out.file()), platform::Copied::copied);
+    std::string copied = read_file(out.path());
+    EXPECT_EQ(copied.size(), bytes.size());
+    EXPECT_TRUE(copied == bytes);
+  }
+  EXPECT_TRUE(leftovers(dir.path()).empty());
 }
 
 TEST(CreateExclusive, RefusesAnyEntryOfTheName) {
@@ -122,7 +126,8 @@ TEST(RemoveLeftover, RemovesAFreeTemporaryFileAndLeavesAHeldOne) {
   EXPECT_EQ(platform::remove_leftover(held.path().c_str()), platform::Leftover::in_use);
   EXPECT_EQ(platform::remove_leftover(dir.file(".MENDO-2-0000000000000000").c_str()),
             platform::Leftover::gone);
-  EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{held.path().substr(dir.path().size() + 1)});
+  EXPECT_EQ(leftovers(dir.path()),
+            std::vector<std::string>{held.path().substr(dir.path().size() + 1)});
   EXPECT_EQ(held.place(dir.file("NODELIST.359").c_str()), Placed::placed);
   EXPECT_EQ(read_file(dir.file("NODELIST.359")), "being written");
 }

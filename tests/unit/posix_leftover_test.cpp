@@ -61,6 +61,35 @@ TEST(PosixLeftover, AKilledWritersFileIsStaleALiveOnesIsNot) {
   EXPECT_NE(::stat(path.c_str(), &info), 0);
 }
 
+TEST(PosixNewFile, IsReadableByAllLessTheUmask) {
+  // A list is for every program of the system to read, as any new file the
+  // user makes: 0644 less the umask, never a private 0600.
+  TempDir dir;
+  for (mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+    SCOPED_TRACE(mask);
+    mode_t old_mask = ::umask(mask);
+    NewFile file;
+    bool created = file.create(dir.path(), prefix);
+    ::umask(old_mask);
+    ASSERT_TRUE(created);
+    ASSERT_EQ(file.place(dir.file("NODELIST." + std::to_string(mask)).c_str()),
+              platform::Placed::placed);
+    struct stat info;
+    ASSERT_EQ(::stat(dir.file("NODELIST." + std::to_string(mask)).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644 & ~mask);
+  }
+}
+
+TEST(PosixLeftover, AScratchFileHasNoEntryEvenWhileOpen) {
+  // So a kill leaves nothing in the temporary folder.
+  TempDir dir;
+  NewFile scratch;
+  ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
+  platform::PrefixListing listing;
+  std::string name;
+  EXPECT_FALSE(listing.find_first(dir.path(), prefix, &name)) << name;
+}
+
 TEST(PosixLeftover, ACleanupNeverTakesAFileThatIsBeingBorn) {
   // A child creates files over and over while this process removes every
   // leftover it sees. A file the child holds after create() must still be
