@@ -300,6 +300,24 @@ TEST(MendoHostile, EntriesThatAreNoFilesAreNotRead) {
   }
 }
 
+TEST(MendoHostile, NamesHiddenOrWithoutExtensionAreNotRead) {
+  // A name that begins with a dot is hidden here; an empty extension is no
+  // extension.
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "49", "--nodes", "200"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), week.old_list);
+  write_file(dir.file(".nodediff.008"), week.diff);
+  write_file(dir.file(".nodelist.008"), week.new_list);
+  write_file(dir.file("nodelist."), week.new_list);
+  const RunResult result = ts::run_with_nl(mendo_program, dir.path());
+  EXPECT_EQ(result.err, done_err(updater::up_to_date_line("nodelist.001")));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(
+      ts::folder_names(dir.path()),
+      (std::vector<std::string>{".nodediff.008", ".nodelist.008", "nodelist.", "nodelist.001"}));
+}
+
 TEST(MendoHostile, AKilledRunLeavesNoListAndTheNextCleansUp) {
   if (std::string why = host_programs_unusable(); !why.empty())
     GTEST_SKIP() << why;
