@@ -4,7 +4,7 @@
 # packager afterwards) passes its self-check as built.
 include(GNUInstallDirs)
 
-set(NL_INSTALLED_TOOLS KRUNE SELDE VARPO)
+set(NL_INSTALLED_TOOLS KRUNE SELDE VARPO MENDO)
 
 foreach(tool IN LISTS NL_INSTALLED_TOOLS)
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -5,89 +5,97 @@
 
 namespace updater {
 
-ListWriter::~ListWriter() { stop_thread(); }
+ListWriter::~ListWriter() { stop_threads(); }
 
 void ListWriter::begin(platform::NewFile* file) {
-  stop_thread();
+  stop_threads();
   file_ = file;
   failed_ = false;
   in_first_line_ = true;
   held_cr_ = false;
   filling_ = 0;
   held_ = 0;
-  handed_ = false;
-  stopping_ = false;
+  handed_ = 0;
+  done_[sum_task] = done_[write_task] = 0;
   crc_ = nl::NodelistCrc{};
   first_line_ = FirstLineScan{};
+  start_threads();
+}
+
+void ListWriter::start_threads() {
+  stopping_ = false;
   try {
-    thread_ = std::thread([this] { run_thread(); });
+    thread_[sum_task] = std::thread([this] { run_thread(sum_task); });
   } catch (const std::system_error&) {
-    // Without a thread the pass sums and writes each buffer itself.
+    // Without threads the pass sums and writes each buffer itself.
+    return;
   }
+  try {
+    thread_[write_task] = std::thread([this] { run_thread(write_task); });
+  } catch (const std::system_error&) {
+    stop_threads();
+    return;
+  }
+  threads_ = true;
 }
 
-void ListWriter::write_out(int index, std::size_t size) {
-  crc_.feed(buffers_[index], size);
-  bool written = file_->write(buffers_[index], size);
-  if (!written) {
-    std::lock_guard<std::mutex> lock(mutex_);
+void ListWriter::do_task(int task, int index, std::size_t size) {
+  if (task == sum_task)
+    crc_.feed(buffers_[index], size);
+  else if (!failed_ && !file_->write(buffers_[index], size))
     failed_ = true;
-  }
 }
 
-void ListWriter::run_thread() {
+void ListWriter::run_thread(int task) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return handed_ || stopping_; });
-    if (!handed_)
+    changed_.wait(lock, [this, task] { return done_[task] < handed_ || stopping_; });
+    if (done_[task] == handed_)
       return;
-    int index = handed_index_;
-    std::size_t size = handed_size_;
-    bool skip = failed_;
+    int index = static_cast<int>(done_[task] % 2);
+    std::size_t size = size_[index];
     lock.unlock();
-    if (!skip)
-      write_out(index, size);
+    do_task(task, index, size);
     lock.lock();
-    handed_ = false;
+    ++done_[task];
     changed_.notify_all();
   }
 }
 
-void ListWriter::stop_thread() {
-  if (!thread_.joinable())
-    return;
+void ListWriter::stop_threads() {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !handed_; });
+    std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     changed_.notify_all();
   }
-  thread_.join();
+  // Each thread does what was handed to it before it stops.
+  for (std::thread& thread : thread_)
+    if (thread.joinable())
+      thread.join();
+  threads_ = false;
 }
 
 void ListWriter::hand_over() {
   if (held_ == 0)
     return;
-  if (!thread_.joinable()) {
-    if (!failed_)
-      write_out(filling_, held_);
+  if (!threads_) {
+    do_task(sum_task, filling_, held_);
+    do_task(write_task, filling_, held_);
     held_ = 0;
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !handed_; });
-  handed_ = true;
-  handed_index_ = filling_;
-  handed_size_ = held_;
+  size_[filling_] = held_;
+  ++handed_;
   changed_.notify_all();
+  // The other buffer is free once both threads are past it: at most the one
+  // just handed over is still in their hands.
+  changed_.wait(lock, [this] {
+    return done_[sum_task] + 1 >= handed_ && done_[write_task] + 1 >= handed_;
+  });
   lock.unlock();
   filling_ ^= 1;
   held_ = 0;
-}
-
-bool ListWriter::failed() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return failed_;
 }
 
 void ListWriter::scan_first_line(const char* data, std::size_t size) {
@@ -138,7 +146,7 @@ bool ListWriter::finish() {
     in_first_line_ = false;
   }
   hand_over();
-  stop_thread();
+  stop_threads();
   // The closing Ctrl-Z is no part of the sum.
   static constexpr char ctrl_z = 0x1A;
   if (!failed_ && !file_->write(&ctrl_z, 1))

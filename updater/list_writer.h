@@ -2,11 +2,13 @@
 // Writing a list as MENDO writes it: every line ending in CR LF, a Ctrl-Z
 // closing the file; the check value of what is written and the first line's
 // date and day number come with it. The bytes go through two fixed buffers:
-// while the pass fills one, a thread of the writer's own sums the other and
-// writes it out, so that the sum and the writes cost the pass no time.
+// while the pass fills one, two threads of the writer's own take the other,
+// one summing it and one writing it out, so that neither costs the pass.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -31,7 +33,7 @@ public:
   /// Writes what is held and the closing Ctrl-Z; false when a write failed.
   [[nodiscard]] bool finish();
   /// Whether a write has failed so far (known a buffer late).
-  bool failed();
+  bool failed() const { return failed_; }
 
   /// The sum of everything after the first line, and the value the first
   /// line gives; once finish() has returned.
@@ -44,13 +46,16 @@ private:
 
   // Takes the first line's text out of what is written, up to its CR LF.
   void scan_first_line(const char* data, std::size_t size);
-  // Hands the buffer being filled to the thread, once it is done with the
-  // other one.
+  // What each thread does with a buffer.
+  enum Task { sum_task, write_task, tasks };
+
+  // Hands the buffer being filled to the threads, then waits until they are
+  // done with the other one.
   void hand_over();
-  // Sums and writes `size` bytes of buffer `index`.
-  void write_out(int index, std::size_t size);
-  void run_thread();
-  void stop_thread();
+  void do_task(int task, int index, std::size_t size);
+  void run_thread(int task);
+  void start_threads();
+  void stop_threads();
 
   platform::NewFile* file_ = nullptr;
   bool in_first_line_ = true;
@@ -61,16 +66,18 @@ private:
   std::size_t held_ = 0;
   FirstLineScan first_line_;
 
-  // Shared with the thread, under `mutex_`.
+  // Shared with the threads, under `mutex_`: how many buffers were handed
+  // over, how many each thread has done, and the size of each buffer.
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool handed_ = false;
-  int handed_index_ = 0;
-  std::size_t handed_size_ = 0;
+  std::uint64_t handed_ = 0;
+  std::uint64_t done_[tasks] = {};
+  std::size_t size_[2] = {};
   bool stopping_ = false;
-  bool failed_ = false;
-  std::thread thread_;
-  // The thread's alone until it is joined.
+  bool threads_ = false;
+  std::thread thread_[tasks];
+  std::atomic<bool> failed_{false};
+  // The summing thread's alone until it is joined.
   nl::NodelistCrc crc_;
 
   char buffers_[2][buffer_size];

@@ -234,14 +234,14 @@ void apply_one(std::size_t index, bool verify_old, bool* old_verified) {
     old_cursor.sum_into(start_sum.sink());
   writer.begin(making.get());
   ApplyOutcome outcome = apply_diff(old_cursor, diff_cursor, writer, current.date);
+  // The sum beside the pass reads the old list's file: it stays open until
+  // the sum is done.
+  bool summed = verify_old ? start_sum.wait() : true;
   old_input.close();
   diff_input.close();
-  if (verify_old) {
-    bool summed = start_sum.wait();
-    if (outcome.applied != Applied::old_unread) {
-      *old_verified = true;
-      verify_start(start_sum.crc(), summed);
-    }
+  if (verify_old && outcome.applied != Applied::old_unread) {
+    *old_verified = true;
+    verify_start(start_sum.crc(), summed);
   }
   switch (outcome.applied) {
   case Applied::made: break;
