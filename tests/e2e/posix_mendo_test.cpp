@@ -409,10 +409,15 @@ TEST(MendoHostile, TwoRunsAtOnceLeaveOneCorrectList) {
 }
 
 TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
+  // Texts of the same size, so that both runs fill the same fixed buffers:
+  // a list of 100 MB in short lines, and a short list with one added line
+  // of 100 MB in its diff.
   const struct {
+    const char* bytes;
     const char* long_line;
     const char* why;
-  } cases[] = {{"100", "a short added line"}, {"100000000", "an added line of 100 MB"}};
+  } cases[] = {{"100000000", "0", "100 MB of short lines"},
+               {"200000", "100000000", "an added line of 100 MB"}};
   long peak[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(cases[i].why);
@@ -424,7 +429,7 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
     generate.args = {"--seed",
                      "46",
                      "--bytes",
-                     "200000",
+                     cases[i].bytes,
                      "--long-line",
                      cases[i].long_line,
                      "--next-week",
@@ -440,7 +445,7 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
   }
   if (peak[0] == 0)
     GTEST_SKIP() << "this host does not tell a program's peak memory";
-  EXPECT_LT(peak[1], peak[0] + 2048) << "KiB at the peak: " << peak[0] << " and " << peak[1];
+  EXPECT_LT(peak[1], peak[0] + 1024) << "KiB at the peak: " << peak[0] << " and " << peak[1];
 }
 
 }  // namespace
