@@ -418,13 +418,14 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
     const char* why;
   } cases[] = {{"100000000", "0", "100 MB of short lines"},
                {"200000", "100000000", "an added line of 100 MB"}};
+  // nlgen writes the files itself, and they are compared only after both
+  // runs: a child's peak memory counts what it shared with this process
+  // when it started, so the test holds none of the long texts before then.
+  TempDir dirs[2];
   long peak[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(cases[i].why);
-    TempDir dir;
-    // nlgen writes the files itself: a child's peak memory counts what it
-    // shared with this process before it started MENDO, so the test holds
-    // none of the long texts.
+    const TempDir& dir = dirs[i];
     RunOptions generate;
     generate.args = {"--seed",
                      "46",
@@ -440,8 +441,11 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
     const RunResult result = ts::run_with_nl(mendo_program, dir.path(), {"-Q"});
     EXPECT_EQ(result.err, done_err(updater::written_line("nodelist.008")));
     EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == read_file(dir.file("expected")));
     peak[i] = result.peak_memory_kib;
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].why);
+    EXPECT_TRUE(read_file(dirs[i].file("nodelist.008")) == read_file(dirs[i].file("expected")));
   }
   if (peak[0] == 0)
     GTEST_SKIP() << "this host does not tell a program's peak memory";
