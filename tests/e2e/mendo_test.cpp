@@ -205,6 +205,22 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
                    step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015)) +
                    written_line("nodelist.015"),
        .written = {{"nodelist.015", w015}}},
+      {.why = "last week's result is there: only the new week's diff applies",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.008", w008},
+                 {"nodediff.008", d008},
+                 {"nodediff.015", d015}},
+       .messages = step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015)) +
+                   written_line("nodelist.015"),
+       .written = {{"nodelist.015", w015}}},
+      {.why = "of two diffs for one list, the later result wins",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.x15", make_diff(w001, w015)}},
+       .messages = step_008 +
+                   step_line("nodelist.015", "nodelist.001", "nodediff.x15", stated(w015)) +
+                   written_line("nodelist.015"),
+       .written = {{"nodelist.015", w015}}},
       {.why = "the folder holds the current list: nothing to do",
        .files = {{"nodelist.008", w008}},
        .messages = up_to_date_line("nodelist.008")},
@@ -299,6 +315,12 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .args = {"-O", "-P"},
        .messages = output_line("nodelist.008"),
        .out = w008},
+      {.why = "-O -P with two folders changes neither",
+       .files = {{"nl/nodelist.359", w359}, {"nl/nodelist.001", w001}, {"nd/nodediff.008", d008}},
+       .args = {"-O", "-P"},
+       .messages = step_008 + output_line("nodelist.008"),
+       .out = w008,
+       .nl = "@/nl;@/nd"},
       {.why = "lists and diffs in folders of their own",
        .files = {{"nl/nodelist.001", w001}, {"nd/nodediff.008", d008}},
        .messages = step_008 + written_line("nodelist.008"),
@@ -308,6 +330,13 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .files = {{"othernet.001", w001}, {"othernet.d08", d008}},
        .messages = step_line("othernet.008", "othernet.001", "othernet.d08", stated(w008)) +
                    written_line("othernet.008"),
+       .written = {{"othernet.008", w008}},
+       .nl = "@;@;othernet;othernet"},
+      {.why = "the note on another base name names VARPO alone",
+       .files = {{"othernet.099", w001}, {"othernet.d08", d008}},
+       .messages = step_line("othernet.008", "othernet.099", "othernet.d08", stated(w008)) +
+                   written_line("othernet.008") +
+                   other_choice_note("othernet.099", "othernet.008", false),
        .written = {{"othernet.008", w008}},
        .nl = "@;@;othernet;othernet"},
       {.why = "an empty file is passed over with a note",
