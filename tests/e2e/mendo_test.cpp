@@ -580,18 +580,14 @@ TEST(MendoUpdate, RefusesEachBrokenDiffAndWritesNothing) {
   }
 }
 
-std::string packed(ts::ArchiveKind kind, const std::vector<ts::ArchiveMember>& members) {
-  return ts::make_archive(kind, members);
-}
-
 TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
   if (!ts::archive_writer_missing().empty())
     GTEST_SKIP() << ts::archive_writer_missing();
   using PackFormat = ts::ArchiveKind;
-  const std::string zip_list = packed(PackFormat::zip, {{"NODELIST.001", w001}});
-  const std::string zip_diff = packed(PackFormat::zip, {{"NODEDIFF.008", d008}});
-  const std::string seven_list = packed(PackFormat::seven_zip, {{"NODELIST.001", w001}});
-  const std::string zip_w008 = packed(PackFormat::zip, {{"NODELIST.008", lf_only(w008)}});
+  const std::string zip_list = ts::make_archive(PackFormat::zip, {{"NODELIST.001", w001}});
+  const std::string zip_diff = ts::make_archive(PackFormat::zip, {{"NODEDIFF.008", d008}});
+  const std::string seven_list = ts::make_archive(PackFormat::seven_zip, {{"NODELIST.001", w001}});
+  const std::string zip_w008 = ts::make_archive(PackFormat::zip, {{"NODELIST.008", lf_only(w008)}});
   ASSERT_FALSE(zip_list.empty() || zip_diff.empty() || seven_list.empty() || zip_w008.empty());
   const FolderCase cases[] = {
       {.why = "a packed list and a packed diff",
@@ -611,6 +607,17 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
        .messages = written_line("nodelist.008"),
        .written = {{"nl/nodelist.008", w008}},
        .nl = "@/nl;@/nd"},
+      {.why = "a list and its diff in one archive",
+       .files = {{"nodelist.z08", ts::make_archive(PackFormat::zip, {{"NODELIST.001", w001},
+                                                                     {"NODEDIFF.008", d008}})}},
+       .messages = step_line("nodelist.008", "nodelist.z08:NODELIST.001",
+                             "nodelist.z08:NODEDIFF.008", stated(w008)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an archive inside an archive is not opened",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.z08", ts::make_archive(PackFormat::zip, {{"NODEDIFF.Z08", zip_diff}})}},
+       .messages = not_a_list_note("nodediff.z08:NODEDIFF.Z08") + up_to_date_line("nodelist.001")},
       {.why = "a plain list is chosen before its packed twin",
        .files = {{"nodelist.001", w001}, {"nodelist.z01", zip_list}},
        .messages = up_to_date_line("nodelist.001")},
@@ -619,7 +626,8 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
        .messages = updater::damaged_note("nodediff.z08") + up_to_date_line("nodelist.001")},
       {.why = "a member named ../x is read, never written",
        .files = {{"nl/nodelist.001", w001},
-                 {"nl/nodelist.z08", packed(PackFormat::zip, {{"../x", w008}, {"../../y", d015}})},
+                 {"nl/nodelist.z08",
+                  ts::make_archive(PackFormat::zip, {{"../x", w008}, {"../../y", d015}})},
                  {"nl/sub/.keep", ""}},
        .messages =
            step_line("nodelist.015", "nodelist.z08:../x", "nodelist.z08:../../y", stated(w015)) +
