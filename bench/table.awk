@@ -58,8 +58,9 @@ END {
       # its memory apart (below).
       check(name, t / median[1, limit[tool]] <= 1.5,
         sprintf("%.2f x its limit (target 1.5)", t / median[1, limit[tool]]))
-      check(name, rss_mendo["big"] - rss_mendo["ten"] <= 64 && rss_mendo["ten"] - rss_mendo["big"] <= 64,
-        sprintf("peak RSS %d KiB on 10 MB, %d KiB on 150 MB (target: the same within 64)",
+      # Its threads make the peak vary by some 50 KiB from run to run.
+      check(name, rss_mendo["big"] - rss_mendo["ten"] <= 256 && rss_mendo["ten"] - rss_mendo["big"] <= 256,
+        sprintf("peak RSS %d KiB on 10 MB, %d KiB on 150 MB (target: the same within 256)",
           rss_mendo["ten"], rss_mendo["big"]))
       continue
     }

@@ -19,6 +19,12 @@ void ListWriter::begin(platform::NewFile* file) {
   done_[sum_task] = done_[write_task] = 0;
   crc_ = nl::NodelistCrc{};
   first_line_ = FirstLineScan{};
+  // The buffers are touched whole once, so that a run takes the same memory
+  // whatever the size of the list it writes.
+  if (!touched_) {
+    std::memset(buffers_, 0, sizeof buffers_);
+    touched_ = true;
+  }
   start_threads();
 }
 

@@ -75,6 +75,7 @@ private:
   std::size_t size_[2] = {};
   bool stopping_ = false;
   bool threads_ = false;
+  bool touched_ = false;
   std::thread thread_[tasks];
   std::atomic<bool> failed_{false};
   // The summing thread's alone until it is joined.
