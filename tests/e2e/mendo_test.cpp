@@ -205,6 +205,22 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
                    step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015)) +
                    written_line("nodelist.015"),
        .written = {{"nodelist.015", w015}}},
+      {.why = "last week's result is there: only the new week's diff applies",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.008", w008},
+                 {"nodediff.008", d008},
+                 {"nodediff.015", d015}},
+       .messages = step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015)) +
+                   written_line("nodelist.015"),
+       .written = {{"nodelist.015", w015}}},
+      {.why = "of two diffs for one list, the later result wins",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.x15", make_diff(w001, w015)}},
+       .messages = step_008 +
+                   step_line("nodelist.015", "nodelist.001", "nodediff.x15", stated(w015)) +
+                   written_line("nodelist.015"),
+       .written = {{"nodelist.015", w015}}},
       {.why = "the folder holds the current list: nothing to do",
        .files = {{"nodelist.008", w008}},
        .messages = up_to_date_line("nodelist.008")},
@@ -299,6 +315,12 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .args = {"-O", "-P"},
        .messages = output_line("nodelist.008"),
        .out = w008},
+      {.why = "-O -P with two folders changes neither",
+       .files = {{"nl/nodelist.359", w359}, {"nl/nodelist.001", w001}, {"nd/nodediff.008", d008}},
+       .args = {"-O", "-P"},
+       .messages = step_008 + output_line("nodelist.008"),
+       .out = w008,
+       .nl = "@/nl;@/nd"},
       {.why = "lists and diffs in folders of their own",
        .files = {{"nl/nodelist.001", w001}, {"nd/nodediff.008", d008}},
        .messages = step_008 + written_line("nodelist.008"),
@@ -308,6 +330,13 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .files = {{"othernet.001", w001}, {"othernet.d08", d008}},
        .messages = step_line("othernet.008", "othernet.001", "othernet.d08", stated(w008)) +
                    written_line("othernet.008"),
+       .written = {{"othernet.008", w008}},
+       .nl = "@;@;othernet;othernet"},
+      {.why = "the note on another base name names VARPO alone",
+       .files = {{"othernet.099", w001}, {"othernet.d08", d008}},
+       .messages = step_line("othernet.008", "othernet.099", "othernet.d08", stated(w008)) +
+                   written_line("othernet.008") +
+                   other_choice_note("othernet.099", "othernet.008", false),
        .written = {{"othernet.008", w008}},
        .nl = "@;@;othernet;othernet"},
       {.why = "an empty file is passed over with a note",
@@ -395,12 +424,8 @@ TEST(MendoUpdate, TellsWhatEachCandidateIs) {
       {.why = "a Ctrl-Z alone is no list",
        .files = {{"nodelist.001", w001}, {"nodediff.008", "\x1a"}},
        .messages = not_a_list_note("nodediff.008") + up_to_date_line("nodelist.001")},
-      {.why = "hidden names and long extensions are no candidates",
-       .files = {{"nodelist.001", w001},
-                 {".nodelist.008", w008},
-                 {"nodelist.0008", w008},
-                 {"nodediff.0008", d008},
-                 {"nodelist.", w008}},
+      {.why = "long extensions are no candidates",
+       .files = {{"nodelist.001", w001}, {"nodelist.0008", w008}, {"nodediff.0008", d008}},
        .messages = up_to_date_line("nodelist.001")},
       {.why = "names of either case",
        .files = {{"NodeList.001", w001}, {"NODEDIFF.008", d008}},
@@ -555,18 +580,14 @@ TEST(MendoUpdate, RefusesEachBrokenDiffAndWritesNothing) {
   }
 }
 
-std::string packed(ts::ArchiveKind kind, const std::vector<ts::ArchiveMember>& members) {
-  return ts::make_archive(kind, members);
-}
-
 TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
   if (!ts::archive_writer_missing().empty())
     GTEST_SKIP() << ts::archive_writer_missing();
   using PackFormat = ts::ArchiveKind;
-  const std::string zip_list = packed(PackFormat::zip, {{"NODELIST.001", w001}});
-  const std::string zip_diff = packed(PackFormat::zip, {{"NODEDIFF.008", d008}});
-  const std::string seven_list = packed(PackFormat::seven_zip, {{"NODELIST.001", w001}});
-  const std::string zip_w008 = packed(PackFormat::zip, {{"NODELIST.008", lf_only(w008)}});
+  const std::string zip_list = ts::make_archive(PackFormat::zip, {{"NODELIST.001", w001}});
+  const std::string zip_diff = ts::make_archive(PackFormat::zip, {{"NODEDIFF.008", d008}});
+  const std::string seven_list = ts::make_archive(PackFormat::seven_zip, {{"NODELIST.001", w001}});
+  const std::string zip_w008 = ts::make_archive(PackFormat::zip, {{"NODELIST.008", lf_only(w008)}});
   ASSERT_FALSE(zip_list.empty() || zip_diff.empty() || seven_list.empty() || zip_w008.empty());
   const FolderCase cases[] = {
       {.why = "a packed list and a packed diff",
@@ -586,6 +607,17 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
        .messages = written_line("nodelist.008"),
        .written = {{"nl/nodelist.008", w008}},
        .nl = "@/nl;@/nd"},
+      {.why = "a list and its diff in one archive",
+       .files = {{"nodelist.z08", ts::make_archive(PackFormat::zip, {{"NODELIST.001", w001},
+                                                                     {"NODEDIFF.008", d008}})}},
+       .messages = step_line("nodelist.008", "nodelist.z08:NODELIST.001",
+                             "nodelist.z08:NODEDIFF.008", stated(w008)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an archive inside an archive is not opened",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.z08", ts::make_archive(PackFormat::zip, {{"NODEDIFF.Z08", zip_diff}})}},
+       .messages = not_a_list_note("nodediff.z08:NODEDIFF.Z08") + up_to_date_line("nodelist.001")},
       {.why = "a plain list is chosen before its packed twin",
        .files = {{"nodelist.001", w001}, {"nodelist.z01", zip_list}},
        .messages = up_to_date_line("nodelist.001")},
@@ -594,7 +626,8 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
        .messages = updater::damaged_note("nodediff.z08") + up_to_date_line("nodelist.001")},
       {.why = "a member named ../x is read, never written",
        .files = {{"nl/nodelist.001", w001},
-                 {"nl/nodelist.z08", packed(PackFormat::zip, {{"../x", w008}, {"../../y", d015}})},
+                 {"nl/nodelist.z08",
+                  ts::make_archive(PackFormat::zip, {{"../x", w008}, {"../../y", d015}})},
                  {"nl/sub/.keep", ""}},
        .messages =
            step_line("nodelist.015", "nodelist.z08:../x", "nodelist.z08:../../y", stated(w015)) +

@@ -300,6 +300,24 @@ TEST(MendoHostile, EntriesThatAreNoFilesAreNotRead) {
   }
 }
 
+TEST(MendoHostile, NamesHiddenOrWithoutExtensionAreNotRead) {
+  // A name that begins with a dot is hidden here; an empty extension is no
+  // extension.
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "49", "--nodes", "200"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), week.old_list);
+  write_file(dir.file(".nodediff.008"), week.diff);
+  write_file(dir.file(".nodelist.008"), week.new_list);
+  write_file(dir.file("nodelist."), week.new_list);
+  const RunResult result = ts::run_with_nl(mendo_program, dir.path());
+  EXPECT_EQ(result.err, done_err(updater::up_to_date_line("nodelist.001")));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(
+      ts::folder_names(dir.path()),
+      (std::vector<std::string>{".nodediff.008", ".nodelist.008", "nodelist.", "nodelist.001"}));
+}
+
 TEST(MendoHostile, AKilledRunLeavesNoListAndTheNextCleansUp) {
   if (std::string why = host_programs_unusable(); !why.empty())
     GTEST_SKIP() << why;
@@ -391,22 +409,28 @@ TEST(MendoHostile, TwoRunsAtOnceLeaveOneCorrectList) {
 }
 
 TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
+  // Texts of the same size, so that both runs fill the same fixed buffers:
+  // a list of 100 MB in short lines, and a short list with one added line
+  // of 100 MB in its diff.
   const struct {
+    const char* bytes;
     const char* long_line;
     const char* why;
-  } cases[] = {{"100", "a short added line"}, {"100000000", "an added line of 100 MB"}};
+  } cases[] = {{"100000000", "0", "100 MB of short lines"},
+               {"200000", "100000000", "an added line of 100 MB"}};
+  // nlgen writes the files itself, and they are compared only after both
+  // runs: a child's peak memory counts what it shared with this process
+  // when it started, so the test holds none of the long texts before then.
+  TempDir dirs[2];
   long peak[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(cases[i].why);
-    TempDir dir;
-    // nlgen writes the files itself: a child's peak memory counts what it
-    // shared with this process before it started MENDO, so the test holds
-    // none of the long texts.
+    const TempDir& dir = dirs[i];
     RunOptions generate;
     generate.args = {"--seed",
                      "46",
                      "--bytes",
-                     "200000",
+                     cases[i].bytes,
                      "--long-line",
                      cases[i].long_line,
                      "--next-week",
@@ -417,12 +441,15 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
     const RunResult result = ts::run_with_nl(mendo_program, dir.path(), {"-Q"});
     EXPECT_EQ(result.err, done_err(updater::written_line("nodelist.008")));
     EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == read_file(dir.file("expected")));
     peak[i] = result.peak_memory_kib;
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].why);
+    EXPECT_TRUE(read_file(dirs[i].file("nodelist.008")) == read_file(dirs[i].file("expected")));
   }
   if (peak[0] == 0)
     GTEST_SKIP() << "this host does not tell a program's peak memory";
-  EXPECT_LT(peak[1], peak[0] + 2048) << "KiB at the peak: " << peak[0] << " and " << peak[1];
+  EXPECT_LT(peak[1], peak[0] + 1024) << "KiB at the peak: " << peak[0] << " and " << peak[1];
 }
 
 }  // namespace
