@@ -1,7 +1,7 @@
 # The table of bench/run, and the targets met or missed. Its input files, in
 # order: the hyperfine CSV of the 150 MB, 1 MB and one-line lists, then the
-# peak memory (name TAB KiB) on the 150 MB and 1 MB lists; -v bytes= the size
-# of the 150 MB list.
+# peak memory (name TAB KiB) on the 150 MB and 1 MB lists, and MENDO's on
+# 10 MB and 150 MB (ten/big TAB KiB); -v bytes= the size of the 150 MB list.
 FNR == 1 { part++ }
 part <= 3 && FNR > 1 {
   # hyperfine CSV: command,mean,stddev,median,user,system,min,max; names
@@ -22,9 +22,10 @@ part <= 3 && FNR > 1 {
 }
 part == 4 { rss_big[$1] = $2; next }
 part == 5 { rss_small[$1] = $2; next }
+part == 6 { rss_mendo[$1] = $2; next }
 END {
   limit["SELDE"] = "wc|-l (limit of SELDE)"
-  limit["VARPO"] = limit["KRUNE"] = "cat|> OUT (limit of VARPO, KRUNE)"
+  limit["VARPO"] = limit["KRUNE"] = limit["MENDO"] = "cat|> OUT (limit of VARPO, KRUNE)"
   peer["SELDE|-All"] = peer["SELDE|-Summary"] = "mawk|count keywords (peer of SELDE)"
   peer["VARPO|> OUT"] = "mawk|fields 1,2,5 (peer of VARPO)"
   fmt = "%-6s %-36s %9s %8s %8s %8s %9s %9s %9s\n"
@@ -50,6 +51,17 @@ END {
         check(name, 1, sprintf("%+.0f %% over the early stop: reads the whole list (no target)", cost * 100))
       else
         check(name, cost <= 0.10, sprintf("%+.1f %% over the run without --verify (target 10 %%)", cost * 100))
+      continue
+    }
+    if (tool == "MENDO") {
+      # Made and checked in a temporary file, then copied out: no peer, and
+      # its memory apart (below).
+      check(name, t / median[1, limit[tool]] <= 1.5,
+        sprintf("%.2f x its limit (target 1.5)", t / median[1, limit[tool]]))
+      # Its threads make the peak vary by some 50 KiB from run to run.
+      check(name, rss_mendo["big"] - rss_mendo["ten"] <= 256 && rss_mendo["ten"] - rss_mendo["big"] <= 256,
+        sprintf("peak RSS %d KiB on 10 MB, %d KiB on 150 MB (target: the same within 256)",
+          rss_mendo["ten"], rss_mendo["big"]))
       continue
     }
     if (tool in limit) {

@@ -57,7 +57,7 @@ field Depends | grep -q 'libc6' || fail "Depends '$(field Depends)' does not nam
 
 # The contents: each program, its manual page, the copyright file, and no
 # other program.
-tools="KRUNE SELDE VARPO"
+tools="KRUNE SELDE VARPO MENDO"
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$out/contents"
 expected_bin=$(for tool in $tools; do echo "./usr/bin/$tool"; done | sort)
 actual_bin=$(grep '^\./usr/bin/.' "$out/contents" | sort)

@@ -93,6 +93,18 @@ bool regular_file_state(File file, FileState* state) {
   return true;
 }
 
+// pread leaves the descriptor's offset alone.
+std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity) {
+  for (;;) {
+    ssize_t n =
+        ::pread(static_cast<int>(file.handle), buffer, capacity, static_cast<off_t>(offset));
+    if (n >= 0)
+      return n;
+    if (errno != EINTR)
+      return -1;
+  }
+}
+
 bool write_all(File file, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(static_cast<int>(file.handle), data, size);

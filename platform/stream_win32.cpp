@@ -77,6 +77,10 @@ bool regular_file_state(File file, FileState* state) {
   return true;
 }
 
+// A read at a position moves the position of a handle opened for
+// synchronous reading, so this host reads at none.
+std::ptrdiff_t read_at(File, std::int64_t, char*, std::size_t) { return -1; }
+
 // Windows has no signal for a broken pipe: a write to a pipe whose reader has
 // gone fails, which on standard error is one more write nobody reads and on
 // standard output a write error. Nothing to set up.

@@ -1,7 +1,9 @@
 // Writes a synthetic nodelist to standard output, for tests and benchmarks:
 // the same bytes for the same arguments on every host.
 //
-//   nlgen [--seed N] (--lines N | --bytes N | --nodes N) [--summary]
+//   nlgen [--seed N] (--lines N | --bytes N | --nodes N) [--summary] [--date YYYY-MM-DD]
+//         [--next-week LIST DIFF [--edit-seed N] [--edits PER_MILLE]
+//                                [--long-line BYTES] [--break FAULT]]
 //
 // --lines stops after N lines, --bytes at the first line that brings the
 // output to N bytes or more, --nodes after exactly N node lines (normal, Pvt,
@@ -13,7 +15,20 @@
 // under a Zone, Region or Host line, some Pvt, Hold and Down nodes, comment
 // lines between nets, CR LF line ends and a closing Ctrl-Z. The first line
 // ends in the list's true check value, so the list is produced twice from the
-// same seed: once to sum it, once to write it.
+// same seed: once to sum it, once to write it. --date gives the list's date
+// (1 January 2027 when absent).
+//
+// --next-week writes, besides the list on standard output, the list of seven
+// days later into the file LIST and the nodediff that turns the one into the
+// other into the file DIFF: lines added, deleted and changed at random (about
+// PER_MILLE changes in a thousand lines, 20 when absent, drawn from
+// --edit-seed, the list's seed when absent), the new date and day number, the
+// new list's true check value. --long-line adds one line of BYTES bytes in
+// the middle of the new list, and so of the diff. --break puts one fault into
+// the diff: wrong-crc, add-past-end, copy-past-end, old-end-unused,
+// date-not-later. The old list streams through the editor as it is
+// generated, so memory stays the same for any size; the new list's check
+// value needs a run of its own before the run that writes.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,96 +38,27 @@
 #include <string_view>
 
 #include "platform/stream.h"
+#include "tools/nlgen_parts.h"
+#include "tools/nlgen_week.h"
 
 namespace {
 
-// splitmix64: small, fast and the same everywhere.
-class Random {
-public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  /// A value from `low` to `high`, both included.
-  unsigned between(unsigned low, unsigned high) {
-    return low + static_cast<unsigned>(next() % (high - low + 1));
-  }
-  /// True `per_mille` times in a thousand.
-  bool chance(unsigned per_mille) { return next() % 1000 < per_mille; }
-  template <std::size_t N> std::string_view pick(const std::string_view (&words)[N]) {
-    return words[next() % N];
-  }
-
-private:
-  std::uint64_t state_;
-};
-
-const std::string_view first_names[] = {
-    "Ada",  "Bram", "Cora", "Dirk", "Edda", "Finn", "Greta", "Hal",  "Ines",  "Joss",
-    "Kaja", "Lars", "Mina", "Nils", "Olga", "Piet", "Rosa",  "Sven", "Tilde", "Udo",
-    "Vera", "Wim",  "Xena", "Yuri", "Zora", "Arlo", "Bea",   "Cas",  "Dana",  "Emil"};
-const std::string_view last_names[] = {
-    "Ashgrove",    "Brackwater", "Coldridge", "Dunmere",      "Elmscott", "Fernhill",
-    "Gallowmoor",  "Hollowell",  "Ironfield", "Juniper",      "Kettleby", "Larkspur",
-    "Marrowfield", "Nettlebed",  "Oakhurst",  "Pennywhistle", "Quarrow",  "Rookham",
-    "Saltmarsh",   "Thornbury",  "Underhill", "Vellacott",    "Wexcombe", "Yarrowdale"};
-const std::string_view system_words[] = {
-    "Lantern", "Harbor", "Attic",  "Beacon",   "Cellar",  "Lighthouse", "Orchard", "Workshop",
-    "Tavern",  "Mill",   "Bridge", "Crossing", "Outpost", "Junction",   "Signal",  "Relay",
-    "Archive", "Den",    "Forge",  "Garden",   "Hearth",  "Lodge",      "Meadow",  "Station"};
-const std::string_view system_kinds[] = {"BBS",  "Point",   "Board",  "Net",  "Online",
-                                         "Link", "Systems", "Mailer", "Node", "Exchange"};
-const std::string_view towns[] = {"Millbrook",  "Stonebridge", "Ashford",  "Redcliff",  "Greywater",
-                                  "Brookhaven", "Eastmoor",    "Westfold", "Northwick", "Southdale",
-                                  "Fairhaven",  "Oldcastle",   "Newmarsh", "Highfield", "Lowtown",
-                                  "Kingsbury",  "Clearwell",   "Windmere"};
-const std::string_view areas[] = {"NL", "ML", "FI", "SR", "EV", "WK", "OC", "PA"};
-const std::string_view speeds[] = {"300", "300", "300", "9600", "14400", "33600", "33600"};
-const std::string_view flag_sets[] = {"CM,XA,IBN",
-                                      "XA,IBN",
-                                      "CM,IBN,INA:nodes.example.org",
-                                      "XW,IBN",
-                                      "CM,XX,IBN,ITN",
-                                      "XA,V34,IBN",
-                                      "CM,XA,V32B,V42B",
-                                      "MO,IBN",
-                                      "CM,IBN,IVM,U,ENC",
-                                      "XA",
-                                      "CM,XA,IBN:24555,ITN:60177",
-                                      "XX,IFC,IBN"};
+using nlgen::areas;
+using nlgen::Crc16;
+using nlgen::Date;
+using nlgen::first_names;
+using nlgen::flag_sets;
+using nlgen::last_names;
+using nlgen::NextWeek;
+using nlgen::Random;
+using nlgen::speeds;
+using nlgen::system_kinds;
+using nlgen::system_words;
+using nlgen::towns;
 
 struct Limit {
   enum Kind { lines, bytes, nodes } kind;
   std::uint64_t value;
-};
-
-// CRC-16/XMODEM: polynomial 0x1021, starting at 0, no reflection, no final
-// XOR. A byte at a time through a table that the bit-at-a-time rule fills:
-// written apart from the tools' own, so that each checks the other, and fast
-// enough that summing the list costs less than generating it.
-class Crc16 {
-public:
-  Crc16() {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      unsigned crc = byte << 8;
-      for (int bit = 0; bit < 8; ++bit)
-        crc = crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1;
-      table_[byte] = static_cast<std::uint16_t>(crc);
-    }
-  }
-  void update(const char* bytes, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i)
-      value_ = static_cast<std::uint16_t>(
-          (value_ << 8) ^ table_[(value_ >> 8) ^ static_cast<unsigned char>(bytes[i])]);
-  }
-  std::uint16_t value() const { return value_; }
-
-private:
-  std::uint16_t table_[256];
-  std::uint16_t value_ = 0;
 };
 
 struct Counts {
@@ -124,13 +70,16 @@ struct Counts {
 // The summing pass writes nothing and yields the check value of the body:
 // every byte after the first line's CR LF, up to the Ctrl-Z. The writing pass
 // puts that value into the first line; the value always takes five digits, so
-// both passes make lines of the same lengths and stop at the same line.
-enum class Pass { sum, write };
+// both passes make lines of the same lengths and stop at the same line. The
+// feeding pass only hands each line to the next week's editor.
+enum class Pass { sum, feed, write };
 
 class Generator {
 public:
-  Generator(std::uint64_t seed, Limit limit, Pass pass, std::uint16_t check_value = 0)
-      : random_(seed), limit_(limit), pass_(pass), check_value_(check_value) {}
+  Generator(std::uint64_t seed, Limit limit, Date date, Pass pass, std::uint16_t check_value = 0,
+            NextWeek* next_week = nullptr)
+      : random_(seed), limit_(limit), date_(date), pass_(pass), check_value_(check_value),
+        next_week_(next_week) {}
 
   void run() {
     header();
@@ -143,6 +92,7 @@ public:
 
   const Counts& counts() const { return counts_; }
   std::uint16_t body_crc() const { return body_crc_.value(); }
+  std::uint64_t lines() const { return lines_; }
 
 private:
   static constexpr std::size_t buffer_size = 1 << 20;
@@ -173,16 +123,20 @@ private:
       buffer_[used_++] = digits[--n];
   }
   void end_line() {
+    if (next_week_ != nullptr)
+      next_week_->line(std::string_view(buffer_ + line_begins_, used_ - line_begins_));
     put("\r\n");
     ++lines_;
     if (used_ > buffer_size - line_room)
       flush();
+    line_begins_ = used_;
   }
   void flush() {
     if (pass_ == Pass::sum) {
       std::size_t from = written_ >= body_begins_ ? 0 : body_begins_ - written_;
       body_crc_.update(buffer_ + from, used_ - from);
-    } else if (!platform::write_all(platform::standard_output(), buffer_, used_)) {
+    } else if (pass_ == Pass::write &&
+               !platform::write_all(platform::standard_output(), buffer_, used_)) {
       std::fputs("nlgen: error writing standard output\n", stderr);
       std::exit(1);
     }
@@ -199,7 +153,7 @@ private:
 
   void header() {
     if (!full()) {
-      put(";A Synthetic Nodelist for Friday, January 1, 2027 -- Day number 001 : ");
+      used_ += nlgen::first_line_head(date_, buffer_ + used_, line_room);
       put_number(check_value_, 5);
       end_line();
     }
@@ -315,8 +269,11 @@ private:
 
   Random random_;
   Limit limit_;
+  Date date_;
   Pass pass_;
   std::uint16_t check_value_;
+  NextWeek* next_week_;
+  std::size_t line_begins_ = 0;
   Crc16 body_crc_;
   std::size_t body_begins_ = 0;
   Counts counts_;
@@ -347,7 +304,12 @@ void write_summary(const Counts& c) {
 }
 
 [[noreturn]] void usage() {
-  std::fputs("usage: nlgen [--seed N] (--lines N | --bytes N | --nodes N) [--summary]\n", stderr);
+  std::fputs("usage: nlgen [--seed N] (--lines N | --bytes N | --nodes N) [--summary]"
+             " [--date YYYY-MM-DD]\n"
+             "             [--next-week LIST DIFF [--edit-seed N] [--edits PER_MILLE]"
+             " [--long-line BYTES]\n"
+             "                                    [--break FAULT]]\n",
+             stderr);
   std::exit(1);
 }
 
@@ -359,6 +321,42 @@ bool parse_number(const char* text, std::uint64_t* value) {
   return *end == '\0';
 }
 
+bool parse_date(const char* text, Date* date) {
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  if (std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3)
+    return false;
+  *date = Date{year, month, day};
+  return nlgen::valid_date(*date);
+}
+
+bool parse_breakage(std::string_view text, nlgen::Breakage* breakage) {
+  using nlgen::Breakage;
+  const struct {
+    std::string_view name;
+    Breakage breakage;
+  } names[] = {{"wrong-crc", Breakage::wrong_check_value},
+               {"add-past-end", Breakage::add_past_end},
+               {"copy-past-end", Breakage::copy_past_end},
+               {"old-end-unused", Breakage::old_end_unused},
+               {"date-not-later", Breakage::date_not_later}};
+  for (const auto& n : names)
+    if (n.name == text) {
+      *breakage = n.breakage;
+      return true;
+    }
+  return false;
+}
+
+std::FILE* open_output(const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "nlgen: cannot create %s\n", path);
+    std::exit(1);
+  }
+  return file;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,6 +364,11 @@ int main(int argc, char** argv) {
   Limit limit{Limit::lines, 0};
   bool have_limit = false;
   bool summary = false;
+  Date date;
+  const char* list_path = nullptr;
+  const char* diff_path = nullptr;
+  nlgen::WeekSettings week;
+  bool have_edit_seed = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--summary") {
@@ -374,11 +377,42 @@ int main(int argc, char** argv) {
     }
     if (i + 1 == argc)
       usage();
+    const char* argument = argv[++i];
+    if (option == "--next-week") {
+      if (i + 1 == argc)
+        usage();
+      list_path = argument;
+      diff_path = argv[++i];
+      continue;
+    }
+    if (option == "--date") {
+      if (!parse_date(argument, &date))
+        usage();
+      continue;
+    }
+    if (option == "--break") {
+      if (!parse_breakage(argument, &week.breakage))
+        usage();
+      continue;
+    }
     std::uint64_t value = 0;
-    if (!parse_number(argv[++i], &value))
+    if (!parse_number(argument, &value))
       usage();
     if (option == "--seed") {
       seed = value;
+      continue;
+    }
+    if (option == "--edit-seed") {
+      week.edit_seed = value;
+      have_edit_seed = true;
+      continue;
+    }
+    if (option == "--edits" && value <= 1000) {
+      week.edits_per_mille = static_cast<unsigned>(value);
+      continue;
+    }
+    if (option == "--long-line") {
+      week.long_line = value;
       continue;
     }
     if (option == "--lines")
@@ -394,10 +428,33 @@ int main(int argc, char** argv) {
   if (!have_limit)
     usage();
   // About a megabyte of state each: keep them off the stack.
-  static Generator summing(seed, limit, Pass::sum);
+  static Generator summing(seed, limit, date, Pass::sum);
   summing.run();
-  static Generator generator(seed, limit, Pass::write, summing.body_crc());
+  if (list_path == nullptr) {
+    static Generator generator(seed, limit, date, Pass::write, summing.body_crc());
+    generator.run();
+    if (summary)
+      write_summary(generator.counts());
+    return 0;
+  }
+  week.old_date = date;
+  if (!have_edit_seed)
+    week.edit_seed = seed;
+  static NextWeek week_summing(week, summing.lines(), 0, nullptr, nullptr);
+  static Generator feeding(seed, limit, date, Pass::feed, 0, &week_summing);
+  feeding.run();
+  week_summing.finish();
+  std::FILE* list = open_output(list_path);
+  std::FILE* diff = open_output(diff_path);
+  static NextWeek next_week(week, summing.lines(), week_summing.body_crc(), list, diff);
+  static Generator generator(seed, limit, date, Pass::write, summing.body_crc(), &next_week);
   generator.run();
+  const bool written = next_week.finish();
+  const bool list_closed = std::fclose(list) == 0;
+  if (std::fclose(diff) != 0 || !list_closed || !written) {
+    std::fputs("nlgen: error writing the next week\n", stderr);
+    return 1;
+  }
   if (summary)
     write_summary(generator.counts());
   return 0;

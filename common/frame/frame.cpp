@@ -200,6 +200,11 @@ void changed_exit(std::string_view name) {
   error_exit("\n", name, ": changed while it was read!\n");
 }
 
+void failed_exit() {
+  flush_or_exit();
+  finish(1);
+}
+
 void output_error_exit() { error_exit("\nerror writing standard output!\n"); }
 
 void input_error_exit(std::string_view input_name) {

@@ -73,6 +73,10 @@ void echo_selectors(std::string_view selectors, const ToolOptions& options);
 /// With --verify, the end of a run whose input `name` changed while it was
 /// read: flushes standard output, then says so; status 1, no trailer.
 [[noreturn]] void changed_exit(std::string_view name);
+/// The end of a run that has written its own error messages: flushes
+/// standard output (a failure there is reported instead), no trailer;
+/// status 1.
+[[noreturn]] void failed_exit();
 /// A write to standard output failed: its message, no trailer; status 1.
 [[noreturn]] void output_error_exit();
 /// Reading `input_name` failed: standard output is flushed, so that every

@@ -12,6 +12,9 @@ namespace nl {
 LineReader::LineReader(platform::File input, KeepLineEnd keep_line_end)
     : input_(input), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
 
+LineReader::LineReader(ByteSource* source, KeepLineEnd keep_line_end)
+    : source_(source), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
+
 char* LineReader::find_newline(char* from, char* to) {
   auto to_offset = static_cast<std::size_t>(to - block_);
   std::size_t lf =
@@ -27,7 +30,8 @@ bool LineReader::refill() {
     std::memmove(block_, pos_, kept);
   pos_ = block_;
   end_ = block_ + kept;
-  std::ptrdiff_t n = platform::read_some(input_, end_, block_size - kept);
+  std::ptrdiff_t n = source_ ? source_->read_some(end_, block_size - kept)
+                             : platform::read_some(input_, end_, block_size - kept);
   char* fresh = end_;
   if (n > 0)
     end_ += n;

@@ -24,6 +24,17 @@ protected:
   ~TextSink() = default;
 };
 
+/// Where a reader takes its bytes when they come from no host file (a member
+/// of an archive): read_some as platform::read_some does, the count read, 0
+/// at the end, -1 on an error.
+class ByteSource {
+public:
+  virtual std::ptrdiff_t read_some(char* buffer, std::size_t capacity) = 0;
+
+protected:
+  ~ByteSource() = default;
+};
+
 /// The most characters one line brings: the line buffer's 1024 bytes less one.
 inline constexpr std::size_t line_capacity = 1023;
 
@@ -66,6 +77,8 @@ struct LineRun {
 class LineReader {
 public:
   LineReader(platform::File input, KeepLineEnd keep_line_end);
+  /// A reader of the bytes `source` gives, which must outlive it.
+  LineReader(ByteSource* source, KeepLineEnd keep_line_end);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -110,6 +123,7 @@ private:
   static constexpr std::size_t chunk_size = byte_scan::chunk_size;
 
   platform::File input_;
+  ByteSource* source_ = nullptr;
   KeepLineEnd keep_line_end_;
   TextSink* crc_ = nullptr;
   bool at_end_ = false;

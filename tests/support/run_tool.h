@@ -1,6 +1,6 @@
 #pragma once
-// The three tools of this build run the ways the tests need most: SELDE on
-// given input, VARPO and KRUNE on the nodelist a directory named by NL holds.
+// The tools of this build run the ways the tests need most: SELDE on given
+// input, VARPO, KRUNE and MENDO on the folder that NL names.
 
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@ extern const char* const selde_program;
 extern const char* const varpo_program;
 extern const char* const krune_program;
 extern const char* const nlgen_program;
+extern const char* const mendo_program;
 
 /// SELDE with `args`, `input` on its standard input.
 RunResult run_selde(std::vector<std::string> args, std::string input);

@@ -66,4 +66,22 @@ inline std::string echo(const std::string& listed) {
 }
 }  // namespace krune
 
+namespace mendo {
+inline const std::string banner =
+    crlf("\nMENDO - Nodelist Updating ver. " NL_VERSION "\n" + credit_line + "\n");
+inline const std::string usage =
+    crlf("\nusage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [>current_nodelist]"
+         "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
+inline const std::string trailer = crlf("\ndone!\n");
+inline const std::string version = crlf("MENDO " NL_VERSION "\n");
+
+/// Standard error of a run that writes the message `lines` (each ending in
+/// "\n") after the banner and succeeds.
+inline std::string done_err(const std::string& lines) {
+  return banner + crlf("\n" + lines) + trailer;
+}
+/// Standard error of a run that writes `lines` and ends in an error.
+inline std::string failed_err(const std::string& lines) { return banner + crlf("\n" + lines); }
+}  // namespace mendo
+
 }  // namespace testing_support

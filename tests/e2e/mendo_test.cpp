@@ -1,0 +1,698 @@
+// MENDO through the real program: a folder of lists, nodediffs and packed
+// files before the run, the folder, both streams and the status after it,
+// byte for byte. The message lines come from MENDO's own texts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/archive_writer.h"
+#include "tests/support/mendo_fixture.h"
+#include "tests/support/nodediff_model.h"
+#include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/tool_texts.h"
+#include "updater/messages.h"
+
+namespace ts = testing_support;
+using ts::crlf;
+using ts::fixture_body;
+using ts::fixture_list;
+using ts::lf_only;
+using ts::make_diff;
+using ts::mendo_program;
+using ts::read_file;
+using ts::RunOptions;
+using ts::RunResult;
+using ts::TempDir;
+using ts::write_file;
+using ts::mendo::done_err;
+using ts::mendo::failed_err;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+// Four weeks of the invented network, and the diffs between them.
+const std::string w359 = fixture_list("December 25, 2026", "359", fixture_body(0));
+const std::string w001 = fixture_list("January 1, 2027", "001", fixture_body(1));
+const std::string w008 = fixture_list("January 8, 2027", "008", fixture_body(2));
+const std::string w015 = fixture_list("January 15, 2027", "015", fixture_body(3));
+const std::string d001 = make_diff(w359, w001);
+const std::string d008 = make_diff(w001, w008);
+const std::string d015 = make_diff(w008, w015);
+const std::string step_008 =
+    updater::step_line("nodelist.008", "nodelist.001", "nodediff.008",
+                       static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(w008))));
+
+// Another list of 8 January: what a network that reissued the week sent.
+std::string other_w008() {
+  std::vector<std::string> body = fixture_body(2);
+  body.insert(body.end() - 1, ",91,Reissued_Point,Redcliff_NL,Dirk_Dunmere,7-000-000-0091,300,MO");
+  return fixture_list("January 8, 2027", "008", body);
+}
+
+std::uint16_t stated(const std::string& list) {
+  return static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(list)));
+}
+std::uint16_t summed(const std::string& list) { return ts::crc16_bitwise(ts::summed_body(list)); }
+
+// Every entry under `root`, by its path from there: files with their bytes,
+// anything else marked.
+Files tree(const std::string& root) {
+  Files files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = fs::relative(it->path(), root).generic_string();
+    if (it->is_symlink())
+      files[name] = "<link>";
+    else if (it->is_directory())
+      files[name] = "<dir>";
+    else if (it->is_regular_file())
+      files[name] = read_file(it->path().string());
+    else
+      files[name] = "<other>";
+  }
+  return files;
+}
+
+void put_files(const TempDir& dir, const Files& files) {
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories(fs::path(dir.file(name)).parent_path());
+    if (bytes == "<dir>")
+      fs::create_directories(dir.file(name));
+    else
+      write_file(dir.file(name), bytes);
+  }
+}
+
+// `text` with every "@" replaced by `dir`.
+std::string expand(std::string text, const std::string& dir) {
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+    text.replace(at, 1, dir);
+  return text;
+}
+
+// One run of MENDO on a folder, and all it should leave.
+struct FolderCase {
+  const char* why;
+  Files files;
+  std::vector<std::string> args = {};
+  /// The message lines after the banner, each with its "\n".
+  std::string messages = {};
+  /// 0: the trailer closes standard error.
+  int status = 0;
+  /// Files that the run adds or replaces, and those it removes.
+  Files written = {};
+  std::vector<std::string> removed = {};
+  std::string out = {};
+  /// NL, "@" standing for the folder.
+  std::string nl = "@";
+  /// The working directory under the folder, when not the test's own.
+  std::string cwd = {};
+};
+
+void check_case(const FolderCase& c) {
+  SCOPED_TRACE(c.why);
+  TempDir dir;
+  put_files(dir, c.files);
+  Files expected = tree(dir.path());
+  for (const auto& [name, bytes] : c.written)
+    expected[name] = bytes;
+  for (const std::string& name : c.removed)
+    expected.erase(name);
+
+  RunOptions options;
+  options.args = c.args;
+  options.env = {{"NL", expand(c.nl, dir.path())}, {"TMPDIR", dir.path()}};
+  if (!c.cwd.empty())
+    options.cwd = dir.file(c.cwd);
+  const RunResult result = ts::run_program(mendo_program, options);
+
+  EXPECT_EQ(result.err, c.status == 0 ? done_err(c.messages) : failed_err(c.messages));
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_TRUE(result.out == c.out)
+      << "standard output: " << result.out.size() << " bytes, " << c.out.size() << " expected";
+  const Files after = tree(dir.path());
+  EXPECT_EQ(after.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    auto found = after.find(name);
+    if (found == after.end())
+      ADD_FAILURE() << name << " is missing";
+    else
+      EXPECT_TRUE(found->second == bytes) << name << " holds other bytes (" << found->second.size()
+                                          << " for " << bytes.size() << ")";
+  }
+  for (const auto& [name, bytes] : after)
+    EXPECT_TRUE(expected.count(name)) << name << " appeared";
+}
+
+using updater::apply_error;
+using updater::ApplyFailure;
+using updater::clash_error;
+using updater::conflict_error;
+using updater::crc_mismatch_error;
+using updater::empty_note;
+using updater::no_list_error;
+using updater::not_a_list_note;
+using updater::other_choice_note;
+using updater::output_line;
+using updater::removed_line;
+using updater::step_line;
+using updater::unapplied_error;
+using updater::unread_format_note;
+using updater::up_to_date_line;
+using updater::written_line;
+
+TEST(MendoUpdate, ChoosesAppliesAndWrites) {
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "21", "--nodes", "2000"});
+  ASSERT_FALSE(week.diff.empty());
+  const ts::GeneratedWeek wrap =
+      ts::generated_week({"--seed", "22", "--nodes", "300", "--date", "1996-12-27"});
+  ASSERT_FALSE(wrap.diff.empty());
+  const std::string wrap_step =
+      step_line("nodelist.003", "nodelist.362", "nodediff.003", stated(wrap.new_list));
+  const std::string week_step =
+      step_line("nodelist.008", "nodelist.001", "nodediff.008", stated(week.new_list));
+
+  const FolderCase cases[] = {
+      {.why = "a list and its diff from nlgen give the next week, byte for byte",
+       .files = {{"nodelist.001", week.old_list}, {"nodediff.008", week.diff}},
+       .messages = week_step + written_line("nodelist.008"),
+       .written = {{"nodelist.008", week.new_list}}},
+      {.why = "-Q leaves the step line out",
+       .files = {{"nodelist.001", week.old_list}, {"nodediff.008", week.diff}},
+       .args = {"-Q"},
+       .messages = written_line("nodelist.008"),
+       .written = {{"nodelist.008", week.new_list}}},
+      {.why = "-Q keeps the notes and the folder's line",
+       .files = {{"nodelist.099", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008", 14)}},
+       .args = {"-Q"},
+       .messages = unread_format_note("nodediff.a08", "ARC") + written_line("nodelist.008") +
+                   other_choice_note("nodelist.099", "nodelist.008", true),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a chain of two weeks",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.015", d015}},
+       .messages = step_008 +
+                   step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015)) +
+                   written_line("nodelist.015"),
+       .written = {{"nodelist.015", w015}}},
+      {.why = "last week's result is there: only the new week's diff applies",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.008", w008},
+                 {"nodediff.008", d008},
+                 {"nodediff.015", d015}},
+       .messages = step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015)) +
+                   written_line("nodelist.015"),
+       .written = {{"nodelist.015", w015}}},
+      {.why = "of two diffs for one list, the later result wins",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.x15", make_diff(w001, w015)}},
+       .messages = step_008 +
+                   step_line("nodelist.015", "nodelist.001", "nodediff.x15", stated(w015)) +
+                   written_line("nodelist.015"),
+       .written = {{"nodelist.015", w015}}},
+      {.why = "the folder holds the current list: nothing to do",
+       .files = {{"nodelist.008", w008}},
+       .messages = up_to_date_line("nodelist.008")},
+      {.why = "a stale diff is passed over without a word",
+       .files = {{"nodelist.008", w008}, {"nodediff.001", d001}},
+       .messages = up_to_date_line("nodelist.008")},
+      {.why = "a diff applied before is passed over without a word",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodelist.008", w008}},
+       .messages = up_to_date_line("nodelist.008")},
+      {.why = "an LF-only copy of the current list counts as up to date",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodelist.008", lf_only(w008)}},
+       .messages = up_to_date_line("nodelist.008")},
+      {.why = "the current list under another list's name counts as up to date",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodelist.108", lf_only(w008)}},
+       .messages = up_to_date_line("nodelist.108")},
+      {.why = "a copy without its Ctrl-Z counts as up to date",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodelist.008", w008.substr(0, w008.size() - 1)}},
+       .messages = up_to_date_line("nodelist.008")},
+      {.why = "an LF-only start gives a DOS text",
+       .files = {{"nodelist.001", lf_only(w001)}, {"nodediff.008", lf_only(d008)}},
+       .messages = step_008 + written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "the start's name gives the written name's case",
+       .files = {{"NODELIST.001", w001}, {"nodediff.008", d008}},
+       .messages = step_line("NODELIST.008", "NODELIST.001", "nodediff.008", stated(w008)) +
+                   written_line("NODELIST.008"),
+       .written = {{"NODELIST.008", w008}}},
+      {.why = "a missing week is an error once the verified list is safe",
+       .files = {{"nodelist.001", w001}, {"nodediff.015", d015}},
+       .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001"),
+       .status = 1},
+      {.why = "two differing results of one date: an error, nothing written",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.a08", make_diff(w001, other_w008())}},
+       .messages = conflict_error("nodediff.008", "nodediff.a08"),
+       .status = 1},
+      {.why = "-O with two differing results: nothing goes out",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.a08", make_diff(w001, other_w008())}},
+       .args = {"-O"},
+       .messages = conflict_error("nodediff.008", "nodediff.a08"),
+       .status = 1},
+      {.why = "the year's wrap, the older list pruned",
+       .files = {{"nodelist.362", wrap.old_list}, {"nodediff.003", wrap.diff}},
+       .args = {"-P"},
+       .messages = wrap_step + written_line("nodelist.003") + removed_line("nodelist.362"),
+       .written = {{"nodelist.003", wrap.new_list}},
+       .removed = {"nodelist.362"}},
+      {.why = "the year's wrap unpruned: the other tools still read the old list",
+       .files = {{"nodelist.362", wrap.old_list}, {"nodediff.003", wrap.diff}},
+       .messages = wrap_step + written_line("nodelist.003") +
+                   other_choice_note("nodelist.362", "nodelist.003", true),
+       .written = {{"nodelist.003", wrap.new_list}}},
+      {.why = "-P keeps what is not a dated list of the folder",
+       .files = {{"nodelist.359", w359},
+                 {"nodelist.001", w001},
+                 {"nodediff.001", d001},
+                 {"nodediff.008", d008},
+                 {"nodelist.txt", "notes of the sysop\r\n"}},
+       .args = {"-P"},
+       .messages = not_a_list_note("nodelist.txt") + step_008 + written_line("nodelist.008") +
+                   removed_line("nodelist.001") + removed_line("nodelist.359"),
+       .written = {{"nodelist.008", w008}},
+       .removed = {"nodelist.001", "nodelist.359"}},
+      {.why = "a name that lies about its day",
+       .files = {{"nodelist.099", w001}, {"nodediff.008", d008}},
+       .messages = step_line("nodelist.008", "nodelist.099", "nodediff.008", stated(w008)) +
+                   written_line("nodelist.008") +
+                   other_choice_note("nodelist.099", "nodelist.008", true),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a name clash: an error, the entry left as it is",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"NODELIST.008", "not a list\r\n"}},
+       .messages = not_a_list_note("NODELIST.008") + step_008 + clash_error("NODELIST.008"),
+       .status = 1},
+      {.why = "a directory with the new list's name clashes",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodelist.008", "<dir>"}},
+       .messages = step_008 + clash_error("nodelist.008"),
+       .status = 1},
+      {.why = "-O writes the list to standard output and leaves the folder alone",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .args = {"-O"},
+       .messages = step_008 + output_line("nodelist.008"),
+       .out = w008},
+      {.why = "-O of a folder up to date, and -P with it removes nothing",
+       .files = {{"nodelist.001", w001}, {"nodelist.008", lf_only(w008)}},
+       .args = {"-O", "-P"},
+       .messages = output_line("nodelist.008"),
+       .out = w008},
+      {.why = "-O -P with two folders changes neither",
+       .files = {{"nl/nodelist.359", w359}, {"nl/nodelist.001", w001}, {"nd/nodediff.008", d008}},
+       .args = {"-O", "-P"},
+       .messages = step_008 + output_line("nodelist.008"),
+       .out = w008,
+       .nl = "@/nl;@/nd"},
+      {.why = "lists and diffs in folders of their own",
+       .files = {{"nl/nodelist.001", w001}, {"nd/nodediff.008", d008}},
+       .messages = step_008 + written_line("nodelist.008"),
+       .written = {{"nl/nodelist.008", w008}},
+       .nl = "@/nl;@/nd"},
+      {.why = "a network whose lists and diffs share a base name",
+       .files = {{"othernet.001", w001}, {"othernet.d08", d008}},
+       .messages = step_line("othernet.008", "othernet.001", "othernet.d08", stated(w008)) +
+                   written_line("othernet.008"),
+       .written = {{"othernet.008", w008}},
+       .nl = "@;@;othernet;othernet"},
+      {.why = "the note on another base name names VARPO alone",
+       .files = {{"othernet.099", w001}, {"othernet.d08", d008}},
+       .messages = step_line("othernet.008", "othernet.099", "othernet.d08", stated(w008)) +
+                   written_line("othernet.008") +
+                   other_choice_note("othernet.099", "othernet.008", false),
+       .written = {{"othernet.008", w008}},
+       .nl = "@;@;othernet;othernet"},
+      {.why = "an empty file is passed over with a note",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", ""}},
+       .messages = empty_note("nodediff.008") + up_to_date_line("nodelist.001")},
+      {.why = "an ARC file is passed over with a note",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008\0", 14)}},
+       .messages = unread_format_note("nodediff.a08", "ARC") + up_to_date_line("nodelist.001")},
+      {.why = "an ARJ file is passed over with a note",
+       .files = {{"nodelist.001", w001}, {"nodediff.j08", std::string("\x60\xea\x26\x00\x1e", 5)}},
+       .messages = unread_format_note("nodediff.j08", "ARJ") + up_to_date_line("nodelist.001")},
+      {.why = "a name of a packed list holding a plain list",
+       .files = {{"nodelist.z01", w001}, {"nodediff.008", d008}},
+       .messages = step_line("nodelist.008", "nodelist.z01", "nodediff.008", stated(w008)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a start list that does not verify: an error, nothing written",
+       .files = {{"nodelist.001", w001.substr(0, w001.size() - 4) + "XX\r\n\x1a"},
+                 {"nodediff.008", d008}},
+       .messages = crc_mismatch_error("nodelist.001", stated(w001),
+                                      summed(w001.substr(0, w001.size() - 4) + "XX\r\n\x1a")),
+       .status = 1},
+      {.why = "-O of a start list that does not verify: nothing goes out",
+       .files = {{"nodelist.001", w001.substr(0, w001.size() - 4) + "XX\r\n\x1a"}},
+       .args = {"-O"},
+       .messages = crc_mismatch_error("nodelist.001", stated(w001),
+                                      summed(w001.substr(0, w001.size() - 4) + "XX\r\n\x1a")),
+       .status = 1},
+      {.why = "no dated list at all",
+       .files = {{"nodediff.008", d008}},
+       .messages = no_list_error(),
+       .status = 1},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+// The lines of `diff` with line `number` (1 = the first) replaced by
+// `line`, or with `line` added at the end when `number` is past the last.
+std::string with_line(const std::string& diff, std::size_t number, const std::string& line) {
+  std::vector<std::string> lines = ts::lines_as_read(diff);
+  if (number > lines.size())
+    lines.push_back(line);
+  else
+    lines[number - 1] = line;
+  std::string text;
+  for (const std::string& l : lines)
+    text += l + "\r\n";
+  return text;
+}
+
+TEST(MendoUpdate, TellsWhatEachCandidateIs) {
+  using ts::headed_list;
+  const std::string head_008 = ";A Testnet Nodelist for Friday, January 8, 2027";
+  const std::string no_day_number = headed_list(head_008, fixture_body(2));
+  const std::string other_day_number =
+      headed_list(head_008 + " -- Day number 009", fixture_body(2));
+  const std::string long_head =
+      headed_list(head_008 + " --" + std::string(200000, '=') + " Day number 008", fixture_body(2));
+  const std::string d008_twin = d008;
+  const FolderCase cases[] = {
+      {.why = "a list without a date",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.002", headed_list(";A Testnet", fixture_body(5))}},
+       .messages = updater::undated_list_note("nodelist.002") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.002", "nodelist.001", true)},
+      {.why = "a date the calendar lacks",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.060", fixture_list("February 30, 2027", "061", fixture_body(5))}},
+       .messages = updater::undated_list_note("nodelist.060") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.060", "nodelist.001", true)},
+      {.why = "a diff whose added first line has no date",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", with_line(d008, 4, ";A Testnet Nodelist : 00000")}},
+       .messages = updater::undated_diff_note("nodediff.008") + up_to_date_line("nodelist.001")},
+      {.why = "a bad command before the first A, in a diff for another list",
+       .files = {{"nodelist.001", w001}, {"nodediff.015", with_line(d015, 3, "A 1")}},
+       .messages = updater::bad_diff_note("nodediff.015") + up_to_date_line("nodelist.001")},
+      {.why = "a bad command before the first A, in a diff for the current list",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", with_line(d008, 3, "A 1")}},
+       .messages = apply_error("nodediff.008", "nodelist.001", ApplyFailure::bad_command, 3, 0, 0) +
+                   up_to_date_line("nodelist.001"),
+       .status = 1},
+      {.why = "a Ctrl-Z alone is no list",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", "\x1a"}},
+       .messages = not_a_list_note("nodediff.008") + up_to_date_line("nodelist.001")},
+      {.why = "long extensions are no candidates",
+       .files = {{"nodelist.001", w001}, {"nodelist.0008", w008}, {"nodediff.0008", d008}},
+       .messages = up_to_date_line("nodelist.001")},
+      {.why = "names of either case",
+       .files = {{"NodeList.001", w001}, {"NODEDIFF.008", d008}},
+       .messages = step_line("NodeList.008", "NodeList.001", "NODEDIFF.008", stated(w008)) +
+                   written_line("NodeList.008"),
+       .written = {{"NodeList.008", w008}}},
+      {.why = "one folder named twice is read once",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .messages = step_008 + written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}},
+       .nl = "@;@/"},
+      {.why = "two diffs that make the same list",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", d008_twin}},
+       .messages = step_008 +
+                   step_line("nodelist.008", "nodelist.001", "nodediff.a08", stated(w008)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a diff closed by a Ctrl-Z",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008 + "\x1a"}},
+       .messages = step_008 + written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "no day number: the name from the day of the year",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", make_diff(w001, no_day_number)}},
+       .messages =
+           step_line("nodelist.008", "nodelist.001", "nodediff.008", stated(no_day_number)) +
+           written_line("nodelist.008"),
+       .written = {{"nodelist.008", no_day_number}}},
+      {.why = "the day number written in the list names it",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", make_diff(w001, other_day_number)}},
+       .messages =
+           step_line("nodelist.009", "nodelist.001", "nodediff.008", stated(other_day_number)) +
+           written_line("nodelist.009"),
+       .written = {{"nodelist.009", other_day_number}}},
+      {.why = "a first line longer than any buffer",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", make_diff(w001, long_head)}},
+       .messages = step_line("nodelist.008", "nodelist.001", "nodediff.008", stated(long_head)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", long_head}}},
+      {.why = "a full list in the diff folder: the setting's base name",
+       .files = {{"nl/nodelist.001", w001}, {"nd/NODELIST.008", w008}},
+       .messages = written_line("nodelist.008"),
+       .written = {{"nl/nodelist.008", w008}},
+       .nl = "@/nl;@/nd"},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
+  const FolderCase cases[] = {
+      {.why = "up to date, the older lists go",
+       .files = {{"nodelist.359", w359}, {"nodelist.001", lf_only(w001)}, {"nodelist.008", w008}},
+       .args = {"-P"},
+       .messages = up_to_date_line("nodelist.008") + removed_line("nodelist.001") +
+                   removed_line("nodelist.359"),
+       .removed = {"nodelist.001", "nodelist.359"}},
+      {.why = "an error: nothing is removed",
+       .files = {{"nodelist.359", w359}, {"nodelist.001", w001}, {"nodediff.015", d015}},
+       .args = {"-P"},
+       .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.359", "nodelist.001", true),
+       .status = 1},
+      {.why = "lists of the diff folder, archives and diffs stay",
+       .files = {{"nl/nodelist.359", w359},
+                 {"nl/nodelist.001", w001},
+                 {"nl/nodediff.001", d001},
+                 {"nd/nodelist.358", w359},
+                 {"nd/nodediff.008", d008}},
+       .args = {"-P"},
+       .messages = step_008 + written_line("nodelist.008") + removed_line("nodelist.001") +
+                   removed_line("nodelist.359"),
+       .written = {{"nl/nodelist.008", w008}},
+       .removed = {"nl/nodelist.001", "nl/nodelist.359"},
+       .nl = "@/nl;@/nd"},
+      {.why = "-Q keeps the removals' lines",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .args = {"-Q", "-P"},
+       .messages = written_line("nodelist.008") + removed_line("nodelist.001"),
+       .written = {{"nodelist.008", w008}},
+       .removed = {"nodelist.001"}},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+TEST(MendoUpdate, RefusesEachBrokenDiffAndWritesNothing) {
+  const std::string up_to_date = up_to_date_line("nodelist.001");
+  const std::size_t d008_lines = ts::lines_as_read(d008).size();
+  const std::string no_crc_first =
+      "A Testnet Nodelist for Friday, January 8, 2027 -- Day number 008";
+  ASSERT_EQ(ts::lines_as_read(d008)[4], "C5") << "the fixture's first copy";
+  struct Broken {
+    const char* why;
+    std::string diff;
+    ApplyFailure failure;
+    std::uint64_t line;
+  };
+  const Broken edited[] = {
+      {"a small letter", with_line(d008, 5, "c5"), ApplyFailure::bad_command, 5},
+      {"a count of zero", with_line(d008, 5, "C0"), ApplyFailure::bad_command, 5},
+      {"a blank after the count", with_line(d008, 5, "C5 "), ApplyFailure::bad_command, 5},
+      {"a sign before the count", with_line(d008, 5, "C+5"), ApplyFailure::bad_command, 5},
+      {"another letter", with_line(d008, 5, "X5"), ApplyFailure::bad_command, 5},
+      {"an empty line at the end", d008 + "\r\n", ApplyFailure::bad_command, d008_lines + 1},
+      {"an A past the end", with_line(d008, d008_lines + 1, "A1"), ApplyFailure::past_diff_end,
+       d008_lines + 1},
+      {"a C past the old list's end", with_line(d008, d008_lines + 1, "C1"),
+       ApplyFailure::past_list_end, d008_lines + 1},
+      {"a D past the old list's end", with_line(d008, d008_lines + 1, "D1"),
+       ApplyFailure::past_list_end, d008_lines + 1},
+      {"the old list not used to its end",
+       with_line(d008, d008_lines,
+                 "C" + std::to_string(std::stoul(ts::lines_as_read(d008).back().substr(1)) - 1)),
+       ApplyFailure::list_left_over, 0},
+      {"no CRC in the new first line", with_line(d008, 4, ";" + no_crc_first), ApplyFailure::no_crc,
+       0},
+  };
+  for (const Broken& b : edited)
+    check_case({.why = b.why,
+                .files = {{"nodelist.001", w001}, {"nodediff.008", b.diff}},
+                .messages = apply_error("nodediff.008", "nodelist.001", b.failure, b.line, 0, 0) +
+                            up_to_date,
+                .status = 1});
+
+  // nlgen's faults, each breaking one check alone.
+  const struct {
+    const char* fault;
+    ApplyFailure failure;
+  } faults[] = {
+      {"wrong-crc", ApplyFailure::crc_mismatch},
+      {"add-past-end", ApplyFailure::past_diff_end},
+      {"copy-past-end", ApplyFailure::past_list_end},
+      {"old-end-unused", ApplyFailure::list_left_over},
+      {"date-not-later", ApplyFailure::not_later},
+  };
+  for (const auto& f : faults) {
+    const ts::GeneratedWeek week =
+        ts::generated_week({"--seed", "31", "--nodes", "500", "--break", f.fault});
+    ASSERT_FALSE(week.diff.empty()) << f.fault;
+    const std::size_t lines = ts::lines_as_read(week.diff).size();
+    // The A of add-past-end stands before the last line, the C of
+    // copy-past-end is the last.
+    const std::uint64_t line = f.failure == ApplyFailure::past_diff_end   ? lines - 1
+                               : f.failure == ApplyFailure::past_list_end ? lines
+                                                                          : 0;
+    check_case({.why = f.fault,
+                .files = {{"nodelist.001", week.old_list}, {"nodediff.008", week.diff}},
+                .messages = apply_error("nodediff.008", "nodelist.001", f.failure, line,
+                                        stated(week.new_list), summed(week.new_list)) +
+                            up_to_date,
+                .status = 1});
+  }
+}
+
+TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
+  if (!ts::archive_writer_missing().empty())
+    GTEST_SKIP() << ts::archive_writer_missing();
+  using PackFormat = ts::ArchiveKind;
+  const std::string zip_list = ts::make_archive(PackFormat::zip, {{"NODELIST.001", w001}});
+  const std::string zip_diff = ts::make_archive(PackFormat::zip, {{"NODEDIFF.008", d008}});
+  const std::string seven_list = ts::make_archive(PackFormat::seven_zip, {{"NODELIST.001", w001}});
+  const std::string zip_w008 = ts::make_archive(PackFormat::zip, {{"NODELIST.008", lf_only(w008)}});
+  ASSERT_FALSE(zip_list.empty() || zip_diff.empty() || seven_list.empty() || zip_w008.empty());
+  const FolderCase cases[] = {
+      {.why = "a packed list and a packed diff",
+       .files = {{"NODELIST.Z01", zip_list}, {"NODEDIFF.Z08", zip_diff}},
+       .messages = step_line("nodelist.008", "NODELIST.Z01:NODELIST.001",
+                             "NODEDIFF.Z08:NODEDIFF.008", stated(w008)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a 7z list, whose name the other tools take for a list's",
+       .files = {{"nodelist.7z1", seven_list}, {"nodediff.008", d008}},
+       .messages =
+           step_line("nodelist.008", "nodelist.7z1:NODELIST.001", "nodediff.008", stated(w008)) +
+           written_line("nodelist.008") + other_choice_note("nodelist.7z1", "nodelist.008", true),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a packed full list newer than the plain one, found in the diff folder",
+       .files = {{"nl/nodelist.001", w001}, {"nd/nodelist.z08", zip_w008}},
+       .messages = written_line("nodelist.008"),
+       .written = {{"nl/nodelist.008", w008}},
+       .nl = "@/nl;@/nd"},
+      {.why = "a list and its diff in one archive",
+       .files = {{"nodelist.z08", ts::make_archive(PackFormat::zip, {{"NODELIST.001", w001},
+                                                                     {"NODEDIFF.008", d008}})}},
+       .messages = step_line("nodelist.008", "nodelist.z08:NODELIST.001",
+                             "nodelist.z08:NODEDIFF.008", stated(w008)) +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an archive inside an archive is not opened",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.z08", ts::make_archive(PackFormat::zip, {{"NODEDIFF.Z08", zip_diff}})}},
+       .messages = not_a_list_note("nodediff.z08:NODEDIFF.Z08") + up_to_date_line("nodelist.001")},
+      {.why = "a plain list is chosen before its packed twin",
+       .files = {{"nodelist.001", w001}, {"nodelist.z01", zip_list}},
+       .messages = up_to_date_line("nodelist.001")},
+      {.why = "a packed file cut short is passed over with a note",
+       .files = {{"nodelist.001", w001}, {"nodediff.z08", zip_diff.substr(0, zip_diff.size() / 2)}},
+       .messages = updater::damaged_note("nodediff.z08") + up_to_date_line("nodelist.001")},
+      {.why = "a member named ../x is read, never written",
+       .files = {{"nl/nodelist.001", w001},
+                 {"nl/nodelist.z08",
+                  ts::make_archive(PackFormat::zip, {{"../x", w008}, {"../../y", d015}})},
+                 {"nl/sub/.keep", ""}},
+       .messages =
+           step_line("nodelist.015", "nodelist.z08:../x", "nodelist.z08:../../y", stated(w015)) +
+           written_line("nodelist.015"),
+       .written = {{"nl/nodelist.015", w015}},
+       .nl = "@/nl",
+       .cwd = "nl/sub"},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+TEST(MendoCommandLine, HelpVersionAndBadArguments) {
+  TempDir dir;
+  write_file(dir.file("nodelist.008"), w008);
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+    const char* why;
+  } cases[] = {
+      {{"--version"}, ts::mendo::version, ts::mendo::banner, 0, "the version"},
+      {{"-X"}, "", ts::mendo::banner + ts::mendo::usage, 1, "an unknown option"},
+      {{"list"}, "", ts::mendo::banner + ts::mendo::usage, 1, "an argument without a dash"},
+      {{"-Q", "-O", "-P", "-Q", "-O"},
+       "",
+       ts::mendo::banner + ts::mendo::usage,
+       1,
+       "five arguments"},
+      {{"-quiet", "-o"},
+       w008,
+       done_err(output_line("nodelist.008")),
+       0,
+       "letters of either case, the rest of the word ignored"},
+      {{"--verify", "-Q"},
+       "",
+       done_err(up_to_date_line("nodelist.008")),
+       0,
+       "--verify changes nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const RunResult result = ts::run_with_nl(mendo_program, dir.path(), c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(result.out == c.out) << result.out.size() << " bytes out";
+  }
+  EXPECT_EQ(ts::folder_names(dir.path()), std::vector<std::string>{"nodelist.008"});
+}
+
+TEST(MendoCommandLine, SettingFromTheConfigurationFile) {
+  TempDir dir;
+  fs::create_directories(dir.file("lists"));
+  write_file(dir.file("lists/nodelist.001"), w001);
+  write_file(dir.file("lists/nodediff.008"), d008);
+  write_file(dir.file("first.cfg"), dir.file("nowhere") + "\r\nignored line\r\n");
+  write_file(dir.file("nl.cfg"), dir.file("lists") + "\r\n");
+  RunOptions options;
+  options.args = {"-C" + dir.file("first.cfg"), "-Q", "-C" + dir.file("nl.cfg")};
+  options.env = {{"NL", dir.file("nowhere")}};
+  const RunResult result = ts::run_program(mendo_program, options);
+  EXPECT_EQ(result.err, done_err(written_line("nodelist.008"))) << "the last -C counts";
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(read_file(dir.file("lists/nodelist.008")) == w008);
+}
+
+}  // namespace

@@ -1,0 +1,455 @@
+// MENDO where a POSIX host shows what can go wrong: a full disk, a read
+// error, a FIFO or a device under a candidate's name, a kill while the list
+// is written, two runs at once, and the memory a very long line takes.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/mendo_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/target_emulator.h"
+#include "tests/support/tool_texts.h"
+#include "updater/messages.h"
+
+namespace ts = testing_support;
+using ts::mendo_program;
+using ts::read_file;
+using ts::RunOptions;
+using ts::RunResult;
+using ts::TempDir;
+using ts::write_file;
+using ts::mendo::done_err;
+using ts::mendo::failed_err;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program of the host on PATH, by its full path; empty when there is none.
+std::string host_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos)
+      end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Why the host's own programs (a shell, strace, unshare) cannot start MENDO
+// here, or empty.
+std::string host_programs_unusable() {
+  if (ts::target_emulator[0] != nullptr)
+    return "cross build: the host's programs cannot start a program run under an emulator";
+  return {};
+}
+
+// MENDO's run through the shell: `script` with $1 the program, then `args`.
+RunResult run_script(const std::string& script, std::vector<std::string> args,
+                     RunOptions options = {}) {
+  options.args = {"-c", script, "sh", mendo_program};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  // LeakSanitizer stops the world with ptrace, which a traced program cannot.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  return ts::run_program("/bin/sh", options);
+}
+
+std::string step_to_008(const ts::GeneratedWeek& week) {
+  return updater::step_line(
+      "nodelist.008", "nodelist.001", "nodediff.008",
+      static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(week.new_list))));
+}
+
+TEST(MendoHostile, FullDiskWhileTheListIsWritten) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string unshare = host_program("unshare");
+  if (unshare.empty())
+    GTEST_SKIP() << "unshare not found on PATH: no small disk to fill";
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "41", "--bytes", "300000"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  fs::create_directories(dir.file("src"));
+  fs::create_directories(dir.file("nl"));
+  fs::create_directories(dir.file("after"));
+  write_file(dir.file("src/nodelist.001"), week.old_list);
+  write_file(dir.file("src/nodediff.008"), week.diff);
+
+  // A folder of 400 KiB, in a mount namespace of its own (as root, or in a
+  // user namespace): the old list and the diff fit, the new list beside
+  // them does not. What the folder holds afterwards is copied out before
+  // the namespace goes.
+  const std::string script = "mount -t tmpfs -o size=400k mendo-test \"$2\" || exit 99\n"
+                             "cp \"$3\"/* \"$2\"/ || exit 98\n"
+                             "NL=\"$2\" \"$1\"\n"
+                             "status=$?\n"
+                             "cp -a \"$2\"/. \"$4\"/\n"
+                             "exit $status\n";
+  RunOptions options;
+  options.args = {
+      "-rm",           "/bin/sh",        "-c", script, "sh", mendo_program, dir.file("nl"),
+      dir.file("src"), dir.file("after")};
+  const RunResult result = ts::run_program(unshare, options);
+  if (result.status == 99 || result.status == 98 ||
+      (result.status == 1 && result.err.find("unshare:") != std::string::npos))
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
+  // The error names the folder the temporary file is written in.
+  EXPECT_EQ(result.err, failed_err(updater::write_error(dir.file("nl") + "/")));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ts::folder_names(dir.file("after")),
+            (std::vector<std::string>{"nodediff.008", "nodelist.001"}))
+      << "no temporary file left, nothing written";
+  EXPECT_TRUE(read_file(dir.file("after/nodelist.001")) == week.old_list);
+}
+
+// The `failing`th read of `path` (read or pread64, as MENDO makes them) fails
+// with EIO under strace; the run's result, and whether the fault was met.
+struct TracedRun {
+  RunResult result;
+  bool injected = false;
+};
+TracedRun run_with_read_error(const std::string& strace, const std::string& path, int failing,
+                              RunOptions options) {
+  TempDir scratch;
+  const std::string log = scratch.file("trace");
+  std::vector<std::string> args = {"-f",
+                                   "-o",
+                                   log,
+                                   "-s",
+                                   "0",
+                                   "-P",
+                                   path,
+                                   "-e",
+                                   "trace=read,pread64",
+                                   "-e",
+                                   "inject=read,pread64:error=EIO:when=" + std::to_string(failing),
+                                   "--",
+                                   mendo_program};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  options.args = args;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  TracedRun run;
+  run.result = ts::run_program(strace, options);
+  run.injected = read_file(log).find("(INJECTED)") != std::string::npos;
+  return run;
+}
+
+TEST(MendoHostile, ReadErrorInTheMiddleOfAText) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  // Many changes make a diff of several megabytes: many reads.
+  const ts::GeneratedWeek week =
+      ts::generated_week({"--seed", "42", "--bytes", "16000000", "--edits", "600"});
+  ASSERT_GT(week.diff.size(), 8000000u);
+  const struct {
+    const char* why;
+    const char* failing;
+    std::vector<std::string> args;
+    std::string messages;
+    std::string out;
+  } cases[] = {
+      {"the diff: its result is not used",
+       "nodediff.008",
+       {},
+       updater::read_error("nodediff.008") + updater::up_to_date_line("nodelist.001"),
+       ""},
+      {"the diff, with -O: the verified list goes out",
+       "nodediff.008",
+       {"-O"},
+       updater::read_error("nodediff.008") + updater::output_line("nodelist.001"),
+       week.old_list},
+      {"the list the diff applies to", "nodelist.001", {}, updater::read_error("nodelist.001"), ""},
+      {"the list the diff applies to, with -O",
+       "nodelist.001",
+       {"-O"},
+       updater::read_error("nodelist.001"),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    RunOptions options;
+    options.args = c.args;
+    options.env = {{"NL", dir.path()}, {"TMPDIR", dir.path()}};
+    const TracedRun run = run_with_read_error(strace, dir.file(c.failing), 4, options);
+    ASSERT_TRUE(run.injected) << run.result.err;
+    EXPECT_EQ(run.result.err, failed_err(c.messages));
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_TRUE(run.result.out == c.out) << run.result.out.size() << " bytes out";
+    EXPECT_EQ(ts::folder_names(dir.path()),
+              (std::vector<std::string>{"nodediff.008", "nodelist.001"}))
+        << "nothing written, no temporary file left";
+  }
+}
+
+TEST(MendoHostile, ASlowSumBesideThePassIsWaitedFor) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  // The start's own sum may read the list at positions of its own, beside
+  // the pass that applies the diff: each of those reads is held back here,
+  // so the pass is long done when they come.
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "48", "--nodes", "300"});
+  ASSERT_FALSE(week.diff.empty());
+  for (const bool to_output : {false, true}) {
+    SCOPED_TRACE(to_output ? "-O" : "into the folder");
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    RunOptions options;
+    options.args = {"-f",
+                    "-o",
+                    "/dev/null",
+                    "-e",
+                    "trace=pread64",
+                    "-e",
+                    "inject=pread64:delay_enter=300000",
+                    "--",
+                    mendo_program};
+    if (to_output)
+      options.args.push_back("-O");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env = {{"NL", dir.path()},
+                   {"TMPDIR", dir.path()},
+                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+    const RunResult result = ts::run_program(strace, options);
+    EXPECT_EQ(result.err,
+              done_err(step_to_008(week) + (to_output ? updater::output_line("nodelist.008")
+                                                      : updater::written_line("nodelist.008"))));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out == (to_output ? week.new_list : ""));
+    if (!to_output) {
+      EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+    }
+  }
+}
+
+TEST(MendoHostile, EntriesThatAreNoFilesAreNotRead) {
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "43", "--nodes", "300"});
+  ASSERT_FALSE(week.diff.empty());
+  const struct {
+    const char* why;
+    const char* name;
+    int kind;  // 0 FIFO, 1 link to a device, 2 device, 3 directory, 4 dangling link
+  } cases[] = {
+      {"a FIFO with a diff's name", "nodediff.015", 0},
+      {"a FIFO with a list's name", "nodelist.015", 0},
+      {"a link to a device that never ends", "nodediff.015", 1},
+      {"a device", "nodelist.z15", 2},
+      {"a directory", "nodediff.015", 3},
+      {"a link that leads nowhere", "nodelist.015", 4},
+  };
+  const std::string timeout = host_program("timeout");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    const std::string entry = dir.file(c.name);
+    bool made = false;
+    switch (c.kind) {
+    case 0: made = ts::make_fifo(entry); break;
+    case 1: made = ::symlink("/dev/zero", entry.c_str()) == 0; break;
+    case 2: made = ::mknod(entry.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0; break;
+    case 3: made = fs::create_directory(entry); break;
+    case 4: made = ::symlink("nowhere", entry.c_str()) == 0; break;
+    }
+    if (!made) {
+      std::cout << "[  SKIPPED ] " << c.why << ": cannot be made here\n";
+      continue;
+    }
+    RunOptions options;
+    options.env = {{"NL", dir.path()}};
+    // A reader that opened the FIFO or the endless device would wait or
+    // read for ever: the run is cut off after a while.
+    RunResult result;
+    if (!timeout.empty() && host_programs_unusable().empty()) {
+      options.args = {"60", mendo_program};
+      result = ts::run_program(timeout, options);
+    } else {
+      result = ts::run_program(mendo_program, options);
+    }
+    EXPECT_EQ(result.err, done_err(step_to_008(week) + updater::written_line("nodelist.008")));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+    struct stat after {};
+    EXPECT_EQ(::lstat(entry.c_str(), &after), 0) << "the entry stays";
+  }
+}
+
+TEST(MendoHostile, NamesHiddenOrWithoutExtensionAreNotRead) {
+  // A name that begins with a dot is hidden here; an empty extension is no
+  // extension.
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "49", "--nodes", "200"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), week.old_list);
+  write_file(dir.file(".nodediff.008"), week.diff);
+  write_file(dir.file(".nodelist.008"), week.new_list);
+  write_file(dir.file("nodelist."), week.new_list);
+  const RunResult result = ts::run_with_nl(mendo_program, dir.path());
+  EXPECT_EQ(result.err, done_err(updater::up_to_date_line("nodelist.001")));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(
+      ts::folder_names(dir.path()),
+      (std::vector<std::string>{".nodediff.008", ".nodelist.008", "nodelist.", "nodelist.001"}));
+}
+
+TEST(MendoHostile, AKilledRunLeavesNoListAndTheNextCleansUp) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "44", "--bytes", "20000000"});
+  ASSERT_FALSE(week.diff.empty());
+  const struct {
+    const char* why;
+    const char* call;
+    int when;
+    std::vector<std::string> args = {};
+  } cases[] = {
+      // Five writes of the banner, then the list's in pieces of about 1 MB.
+      {"killed in the middle of writing", "write", 12},
+      {"killed as it flushes the list to the disk", "fsync", 1},
+      {"killed as it gives the list its name", "link,linkat,rename,renameat,renameat2", 1},
+      // -O makes the list in a scratch file first, then copies it out.
+      {"killed while -O copies the list out", "write", 30, {"-O"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    RunOptions options;
+    options.args = {"-f",
+                    "-o",
+                    "/dev/null",
+                    "-e",
+                    std::string("trace=") + c.call,
+                    "-e",
+                    std::string("inject=") + c.call + ":signal=KILL:when=" + std::to_string(c.when),
+                    "--",
+                    mendo_program};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env = {{"NL", dir.path()},
+                   {"TMPDIR", dir.path()},
+                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+    const RunResult killed = ts::run_program(strace, options);
+    EXPECT_NE(killed.status, 0) << killed.err;
+    EXPECT_EQ(killed.err.find("done!"), std::string::npos) << killed.err;
+    for (const std::string& name : ts::folder_names(dir.path()))
+      EXPECT_TRUE(name == "nodelist.001" || name == "nodediff.008" || name.starts_with(".MENDO-"))
+          << name << " after the kill";
+
+    const RunResult next = ts::run_with_nl(mendo_program, dir.path());
+    EXPECT_EQ(next.err, done_err(step_to_008(week) + updater::written_line("nodelist.008")));
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(ts::folder_names(dir.path()),
+              (std::vector<std::string>{"nodediff.008", "nodelist.001", "nodelist.008"}))
+        << "the hidden temporary file is gone";
+    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+  }
+}
+
+TEST(MendoHostile, TwoRunsAtOnceLeaveOneCorrectList) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "45", "--bytes", "30000000"});
+  ASSERT_FALSE(week.diff.empty());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    RunOptions options;
+    options.env = {{"NL", dir.path()}};
+    const RunResult result = run_script("\"$1\" -Q 2>\"$2\" & first=$!\n"
+                                        "\"$1\" -Q 2>\"$3\" & second=$!\n"
+                                        "wait $first; a=$?\n"
+                                        "wait $second; b=$?\n"
+                                        "echo $a $b\n",
+                                        {dir.file("err1"), dir.file("err2")}, options);
+    EXPECT_EQ(result.out, "0 0\n") << "both runs end well";
+    const std::string written = done_err(updater::written_line("nodelist.008"));
+    const std::string found = done_err(updater::up_to_date_line("nodelist.008"));
+    for (const char* err : {"err1", "err2"}) {
+      const std::string text = read_file(dir.file(err));
+      EXPECT_TRUE(text == written || text == found) << text;
+      fs::remove(dir.file(err));
+    }
+    EXPECT_EQ(ts::folder_names(dir.path()),
+              (std::vector<std::string>{"nodediff.008", "nodelist.001", "nodelist.008"}));
+    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+  }
+}
+
+TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
+  // Texts of the same size, so that both runs fill the same fixed buffers:
+  // a list of 100 MB in short lines, and a short list with one added line
+  // of 100 MB in its diff.
+  const struct {
+    const char* bytes;
+    const char* long_line;
+    const char* why;
+  } cases[] = {{"100000000", "0", "100 MB of short lines"},
+               {"200000", "100000000", "an added line of 100 MB"}};
+  // nlgen writes the files itself, and they are compared only after both
+  // runs: a child's peak memory counts what it shared with this process
+  // when it started, so the test holds none of the long texts before then.
+  TempDir dirs[2];
+  long peak[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].why);
+    const TempDir& dir = dirs[i];
+    RunOptions generate;
+    generate.args = {"--seed",
+                     "46",
+                     "--bytes",
+                     cases[i].bytes,
+                     "--long-line",
+                     cases[i].long_line,
+                     "--next-week",
+                     dir.file("expected"),
+                     dir.file("nodediff.008")};
+    generate.stdout_path = dir.file("nodelist.001");
+    ASSERT_EQ(ts::run_program(ts::nlgen_program, generate).status, 0);
+    const RunResult result = ts::run_with_nl(mendo_program, dir.path(), {"-Q"});
+    EXPECT_EQ(result.err, done_err(updater::written_line("nodelist.008")));
+    EXPECT_EQ(result.status, 0);
+    peak[i] = result.peak_memory_kib;
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].why);
+    EXPECT_TRUE(read_file(dirs[i].file("nodelist.008")) == read_file(dirs[i].file("expected")));
+  }
+  if (peak[0] == 0)
+    GTEST_SKIP() << "this host does not tell a program's peak memory";
+  EXPECT_LT(peak[1], peak[0] + 1024) << "KiB at the peak: " << peak[0] << " and " << peak[1];
+}
+
+}  // namespace

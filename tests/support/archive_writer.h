@@ -1,0 +1,27 @@
+#pragma once
+// Small archives made in a test through the archive library's writer, so
+// that no binary archive is kept in the tree.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+enum class ArchiveKind { zip, seven_zip };
+
+struct ArchiveMember {
+  std::string name;
+  std::string bytes;
+  /// A directory entry (bytes unused) rather than a regular file.
+  bool directory = false;
+};
+
+/// Why archives cannot be made in this build, or empty when they can.
+std::string_view archive_writer_missing();
+
+/// The bytes of an archive of `kind` holding `members` in order; empty
+/// when the build has no writer.
+std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members);
+
+}  // namespace testing_support

@@ -1,0 +1,82 @@
+// The names MENDO writes and the setting it reads.
+
+#include "updater/list_name.h"
+#include "common/nodelist/nodelist_location.h"
+
+#include "platform/directory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ListName, DayNumberElseDayOfYear) {
+  EXPECT_EQ(updater::list_file_name("nodelist", "003", {1997, 1, 3}), "nodelist.003");
+  EXPECT_EQ(updater::list_file_name("nodelist", "362", {1997, 1, 3}), "nodelist.362");
+  EXPECT_EQ(updater::list_file_name("NODELIST", "", {1997, 2, 7}), "NODELIST.038");
+  EXPECT_EQ(updater::list_file_name("othernet", "", {1996, 12, 31}), "othernet.366");
+}
+
+TEST(ListName, BaseAsTheStartFileWritesIt) {
+  EXPECT_EQ(updater::written_base("NODELIST.352", "nodelist"), "NODELIST");
+  EXPECT_EQ(updater::written_base("NodeList.Z52", "nodelist"), "NodeList");
+  EXPECT_EQ(updater::written_base("", "nodelist"), "nodelist");
+  EXPECT_EQ(updater::written_base("nodediff.352", "nodelist"), "nodelist");
+  EXPECT_EQ(updater::written_base("nodelistx.352", "nodelist"), "nodelist");
+}
+
+TEST(ListName, TheOtherToolsSearch) {
+  const struct {
+    std::vector<std::string> entries;
+    const char* chosen;
+    const char* why;
+  } cases[] = {
+      {{"nodelist.003", "nodelist.362"}, "nodelist.362", "after the new year 362 outranks 003"},
+      {{"nodelist.003", "nodelist.z62", "nodediff.365"}, "nodelist.003", "a digit first"},
+      {{"NODELIST.99", "nodelist.365"}, "NODELIST.99", "compared as text"},
+      {{"nodelist.000"}, "", "an extension that reads as zero"},
+      {{"nodediff.003"}, "", "another base"},
+      {{}, "", "nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(updater::searched_list(c.entries, "nodelist"), c.chosen);
+  }
+}
+
+TEST(Setting, FourPartsAndTheirDefaults) {
+  const struct {
+    const char* text;
+    const char* list_dir;
+    const char* diff_dir;
+    const char* list_base;
+    const char* diff_base;
+    const char* why;
+  } cases[] = {
+      {"/srv/nl", "/srv/nl@", "/srv/nl@", "nodelist", "nodediff", "a folder alone"},
+      {"/srv/nl/;/srv/in", "/srv/nl/", "/srv/in@", "nodelist", "nodediff", "two folders"},
+      {"/a;/a;othernet;othernet", "/a@", "/a@", "othernet", "othernet", "one base for both"},
+      {"/a;;b", "/a@", "b@", "nodelist", "nodediff", "runs of ; are one separator"},
+      {"/a;/b;x;y;z", "/a@", "/b@", "x", "y", "a fifth part is not read"},
+      {"", "", "", "nodelist", "nodediff", "empty: the current directory"},
+  };
+  // "@" stands for the separator the host appends.
+  auto dir = [](std::string text) {
+    for (char& c : text)
+      if (c == '@')
+        c = platform::separator();
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    nl::NodelistSetting s = nl::split_nl_setting(c.text);
+    EXPECT_EQ(s.nodelist_dir, dir(c.list_dir));
+    EXPECT_EQ(s.nodediff_dir, dir(c.diff_dir));
+    EXPECT_EQ(s.nodelist_base, c.list_base);
+    EXPECT_EQ(s.nodediff_base, c.diff_base);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The archive reader over libarchive: the formats MENDO reads, each with
+// the compressions the library holds itself. No read filter is enabled at
+// all (the formats unpack their own members), so no filter that would
+// start another program can be chosen by what a file holds.
+#include "updater/archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/directory.h"
+#include "platform/files.h"
+#include "updater/packed_format.h"
+
+namespace updater {
+
+struct ArchiveReader::State {
+  struct archive* archive = nullptr;
+  platform::File file;
+  bool owns_file = false;
+  // The reader keeps its own position and reads at it, so the caller's
+  // position in the file is left alone.
+  std::int64_t offset = 0;
+  std::int64_t size = -1;
+  bool read_failed = false;
+  bool dead = false;
+  bool in_member = false;
+  std::array<char, 64 * 1024> buffer;
+};
+
+namespace {
+
+using State = ArchiveReader::State;
+
+la_ssize_t read_block(struct archive* archive, void* data, const void** block) {
+  auto* state = static_cast<State*>(data);
+  std::ptrdiff_t n =
+      platform::read_at(state->file, state->offset, state->buffer.data(), state->buffer.size());
+  if (n < 0) {
+    state->read_failed = true;
+    archive_set_error(archive, EIO, "read error");
+    return -1;
+  }
+  state->offset += n;
+  *block = state->buffer.data();
+  return n;
+}
+
+// Skipping forward stops at the end of the file: what lies past it is read
+// as missing, which is how a cut archive shows.
+la_int64_t skip_bytes(struct archive*, void* data, la_int64_t request) {
+  auto* state = static_cast<State*>(data);
+  if (request <= 0)
+    return 0;
+  la_int64_t left = state->size - state->offset;
+  if (request > left)
+    request = left < 0 ? 0 : left;
+  state->offset += request;
+  return request;
+}
+
+la_int64_t seek_to(struct archive*, void* data, la_int64_t offset, int whence) {
+  auto* state = static_cast<State*>(data);
+  la_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? state->offset : state->size;
+  la_int64_t target = base + offset;
+  if (target < 0)
+    return ARCHIVE_FATAL;
+  state->offset = target;
+  return target;
+}
+
+// The formats read here, and no other: what a file holds cannot make the
+// library read tar, cpio, an ISO image or a raw stream. A zip is read by its
+// central directory at the end, never as a stream of members from the
+// start: a stream ends happily at the first directory record, so a zip cut
+// anywhere after its last member would read as whole.
+bool support_formats(struct archive* archive) {
+  return archive_read_support_format_zip_seekable(archive) == ARCHIVE_OK &&
+         archive_read_support_format_lha(archive) == ARCHIVE_OK &&
+         archive_read_support_format_rar(archive) == ARCHIVE_OK &&
+         archive_read_support_format_rar5(archive) == ARCHIVE_OK &&
+         archive_read_support_format_7zip(archive) == ARCHIVE_OK;
+}
+
+bool is_read_here(PackedFormat format) {
+  return format == PackedFormat::zip || format == PackedFormat::lha ||
+         format == PackedFormat::rar || format == PackedFormat::seven_zip;
+}
+
+}  // namespace
+
+bool archive_reading_built() { return true; }
+
+ArchiveReader::ArchiveReader() = default;
+ArchiveReader::~ArchiveReader() { close(); }
+
+ArchiveOpen ArchiveReader::open(const char* path) {
+  close();
+  platform::File file;
+  if (!platform::open_listed_file(path, &file))
+    return ArchiveOpen::failed;
+  ArchiveOpen result = open(file);
+  if (result == ArchiveOpen::opened)
+    state_->owns_file = true;
+  else
+    platform::close_file(file);
+  return result;
+}
+
+ArchiveOpen ArchiveReader::open(platform::File file) {
+  close();
+  std::int64_t size = 0;
+  if (!platform::file_size(file, &size))
+    return ArchiveOpen::failed;
+  // The signature decides, as it does for the caller: the library is never
+  // asked to find an archive somewhere inside a text (a zip's directory at
+  // the end of a file that starts as something else).
+  char first[packed_signature_size];
+  std::ptrdiff_t got = platform::read_at(file, 0, first, sizeof first);
+  if (got < 0)
+    return ArchiveOpen::failed;
+  if (!is_read_here(packed_format(first, static_cast<std::size_t>(got))))
+    return ArchiveOpen::not_readable;
+
+  auto state = std::make_unique<State>();
+  state->file = file;
+  state->size = size;
+  state->archive = archive_read_new();
+  if (!state->archive)
+    return ArchiveOpen::failed;
+  struct archive* archive = state->archive;
+  state_ = std::move(state);
+  if (!support_formats(archive) ||
+      archive_read_set_read_callback(archive, read_block) != ARCHIVE_OK ||
+      archive_read_set_skip_callback(archive, skip_bytes) != ARCHIVE_OK ||
+      archive_read_set_seek_callback(archive, seek_to) != ARCHIVE_OK ||
+      archive_read_set_callback_data(archive, state_.get()) != ARCHIVE_OK) {
+    close();
+    return ArchiveOpen::failed;
+  }
+  if (archive_read_open1(archive) != ARCHIVE_OK) {
+    // A file that starts like an archive but that no format takes is a
+    // damaged one; a failed read is the file's own fault.
+    bool read_failed = state_->read_failed;
+    close();
+    return read_failed ? ArchiveOpen::failed : ArchiveOpen::damaged;
+  }
+  return ArchiveOpen::opened;
+}
+
+ArchiveNext ArchiveReader::next_member(std::string* name) {
+  if (!state_ || state_->dead)
+    return ArchiveNext::damaged;
+  state_->in_member = false;
+  for (;;) {
+    struct archive_entry* entry = nullptr;
+    int result = archive_read_next_header(state_->archive, &entry);
+    if (result == ARCHIVE_EOF)
+      return ArchiveNext::end;
+    // A warning (a name the locale cannot show, say) still gives a member;
+    // anything worse leaves the rest unreadable.
+    if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+      state_->dead = true;
+      return ArchiveNext::damaged;
+    }
+    if (archive_entry_filetype(entry) != AE_IFREG)
+      continue;
+    const char* member = archive_entry_pathname(entry);
+    if (!member)
+      member = archive_entry_pathname_utf8(entry);
+    name->assign(member ? member : "");
+    state_->in_member = true;
+    return ArchiveNext::member;
+  }
+}
+
+std::ptrdiff_t ArchiveReader::read_some(char* buffer, std::size_t capacity) {
+  if (!state_ || state_->dead || !state_->in_member)
+    return -1;
+  la_ssize_t n = archive_read_data(state_->archive, buffer, capacity);
+  if (n < 0) {
+    state_->dead = true;
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(n);
+}
+
+void ArchiveReader::close() {
+  if (!state_)
+    return;
+  if (state_->archive)
+    archive_read_free(state_->archive);
+  if (state_->owns_file)
+    platform::close_file(state_->file);
+  state_.reset();
+}
+
+}  // namespace updater

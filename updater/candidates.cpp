@@ -1,0 +1,265 @@
+#include "updater/candidates.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+#include "platform/directory.h"
+#include "updater/apply.h"
+#include "updater/messages.h"
+#include "updater/packed_format.h"
+
+namespace updater {
+
+namespace {
+
+// Feeds one line, from `piece` (its first piece, already read) on, to
+// `scan`; the reader stands after the line then.
+void scan_line(nl::LineReader& reader, std::string_view piece, FirstLineScan* scan) {
+  for (;;) {
+    bool line_end = piece.back() == '\n';
+    if (line_end) {
+      piece.remove_suffix(1);
+      if (!piece.empty() && piece.back() == '\r')
+        piece.remove_suffix(1);
+    }
+    scan->feed(piece);
+    if (line_end || !reader.next(&piece))
+      break;
+  }
+  scan->finish();
+}
+
+TextClass read_failed_or(nl::LineReader& reader, TextClass otherwise) {
+  return reader.failed() ? TextClass::unread : otherwise;
+}
+
+// The diff's commands up to its first A, and the line that A adds first.
+TextClass classify_diff(nl::LineReader& reader, Command command, Candidate* text) {
+  for (;;) {
+    if (command.letter == 'A') {
+      std::string_view piece;
+      if (!reader.next(&piece))
+        return read_failed_or(reader, TextClass::no_result);
+      FirstLineScan added;
+      scan_line(reader, piece, &added);
+      if (!added.has_date())
+        return read_failed_or(reader, TextClass::undated_diff);
+      text->has_result = true;
+      text->result_date = added.date();
+      text->added_line = added.digest();
+      return read_failed_or(reader, TextClass::diff);
+    }
+    bool at_end;
+    if (!next_command(reader, &command, &at_end)) {
+      text->bad_command = !at_end;
+      return read_failed_or(reader, TextClass::no_result);
+    }
+  }
+}
+
+}  // namespace
+
+TextClass classify_text(nl::LineReader& reader, Candidate* text) {
+  std::string_view piece;
+  if (!reader.next(&piece))
+    return read_failed_or(reader, TextClass::not_a_list);
+  FirstLineScan first;
+  scan_line(reader, piece, &first);
+  text->first_line = first.digest();
+  text->date = first.date();
+  Command command;
+  bool at_end;
+  if (next_command(reader, &command, &at_end)) {
+    text->kind = TextKind::diff;
+    if (!first.has_date())
+      return read_failed_or(reader, TextClass::undated_diff);
+    return classify_diff(reader, command, text);
+  }
+  if (reader.failed())
+    return TextClass::unread;
+  text->kind = TextKind::list;
+  if (!first.has_check_value())
+    return TextClass::not_a_list;
+  if (!first.has_date())
+    return TextClass::undated_list;
+  text->has_day_number = first.has_day_number();
+  if (text->has_day_number)
+    std::copy_n(first.day_number().data(), 3, text->day_number);
+  return TextClass::list;
+}
+
+namespace {
+
+// The members of one archive read in turn.
+class MemberSource final : public nl::ByteSource {
+public:
+  explicit MemberSource(ArchiveReader* archive) : archive_(archive) {}
+  std::ptrdiff_t read_some(char* buffer, std::size_t capacity) override {
+    return archive_->read_some(buffer, capacity);
+  }
+
+private:
+  ArchiveReader* archive_;
+};
+
+ArchiveReader archive;
+MemberSource member_source(&archive);
+std::optional<nl::LineReader> reader;
+TextInput input;
+
+// Whether a candidate is kept, and the note or message of one that is not.
+bool take(TextClass found, const Candidate& text, NoteSink note) {
+  switch (found) {
+  case TextClass::list:
+  case TextClass::diff: return true;
+  // Judged once the chain is made: it is tried where it fits.
+  case TextClass::no_result: return true;
+  case TextClass::not_a_list: note(not_a_list_note(text.name), LineKind::note); return false;
+  case TextClass::undated_list: note(undated_list_note(text.name), LineKind::note); return false;
+  case TextClass::undated_diff: note(undated_diff_note(text.name), LineKind::note); return false;
+  case TextClass::unread: note(read_error(text.name), LineKind::error); return false;
+  }
+  return false;
+}
+
+// Reads every member of the archive at `path`; its members are kept only
+// when the whole archive reads to its end.
+void gather_archive(const std::string& path, const std::string& entry, NoteSink note,
+                    std::vector<Candidate>* found) {
+  if (archive.open(path.c_str()) != ArchiveOpen::opened) {
+    note(damaged_note(entry), LineKind::note);
+    return;
+  }
+  std::vector<Candidate> members;
+  std::vector<std::string> notes;
+  std::string member_name;
+  bool damaged = false;
+  for (int index = 0;; ++index) {
+    ArchiveNext next = archive.next_member(&member_name);
+    if (next == ArchiveNext::end)
+      break;
+    if (next == ArchiveNext::damaged) {
+      damaged = true;
+      break;
+    }
+    Candidate text;
+    text.name = entry + ":" + member_name;
+    text.place = TextPlace{path, index};
+    reader.emplace(&member_source, nl::KeepLineEnd::as_read);
+    TextClass found_class = classify_text(*reader, &text);
+    // Read to its end, so that damage anywhere in the archive shows now.
+    reader->skip_rest();
+    if (reader->failed()) {
+      damaged = true;
+      break;
+    }
+    if (found_class == TextClass::list || found_class == TextClass::diff ||
+        found_class == TextClass::no_result)
+      members.push_back(std::move(text));
+    else
+      notes.push_back(found_class == TextClass::not_a_list     ? not_a_list_note(text.name)
+                      : found_class == TextClass::undated_list ? undated_list_note(text.name)
+                                                               : undated_diff_note(text.name));
+  }
+  reader.reset();
+  archive.close();
+  if (damaged) {
+    note(damaged_note(entry), LineKind::note);
+    return;
+  }
+  for (const std::string& line : notes)
+    note(line, LineKind::note);
+  for (Candidate& member : members)
+    found->push_back(std::move(member));
+}
+
+void gather_entry(const std::string& dir, const std::string& entry, bool list_folder, NoteSink note,
+                  std::vector<Candidate>* found) {
+  std::string path = dir + entry;
+  platform::File file;
+  if (!platform::open_listed_file(path.c_str(), &file)) {
+    note(read_error(entry), LineKind::error);
+    return;
+  }
+  char head[packed_signature_size];
+  std::size_t size = 0;
+  while (size < sizeof head) {
+    std::ptrdiff_t n = platform::read_some(file, head + size, sizeof head - size);
+    if (n < 0) {
+      platform::close_file(file);
+      note(read_error(entry), LineKind::error);
+      return;
+    }
+    if (n == 0)
+      break;
+    size += static_cast<std::size_t>(n);
+  }
+  platform::close_file(file);
+  if (size == 0) {
+    note(empty_note(entry), LineKind::note);
+    return;
+  }
+  PackedFormat format = packed_format(head, size);
+  if (format != PackedFormat::none) {
+    if (format == PackedFormat::arc || format == PackedFormat::arj)
+      note(unread_format_note(entry, packed_format_name(format)), LineKind::note);
+    else if (!archive_reading_built())
+      note(no_library_note(entry, packed_format_name(format)), LineKind::note);
+    else
+      gather_archive(path, entry, note, found);
+    return;
+  }
+  Candidate text;
+  text.name = entry;
+  text.entry = entry;
+  text.place = TextPlace{path, -1};
+  text.in_list_folder = list_folder;
+  if (!input.open(text.place, nl::KeepLineEnd::as_read)) {
+    note(read_error(entry), LineKind::error);
+    return;
+  }
+  TextClass found_class = classify_text(input.reader(), &text);
+  input.close();
+  if (take(found_class, text, note))
+    found->push_back(std::move(text));
+}
+
+// The entries of `dir` named after either base with an extension of at
+// least one character, each once, in byte order.
+void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
+                  std::vector<std::string>* entries) {
+  entries->clear();
+  for (const std::string* base : {&setting.nodelist_base, &setting.nodediff_base}) {
+    platform::DirectorySearch search;
+    std::string pattern = dir + *base + ".*";
+    std::string entry;
+    for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
+         listed = search.find_next(&entry))
+      if (entry.size() > base->size() + 1)
+        entries->push_back(entry);
+  }
+  std::sort(entries->begin(), entries->end());
+  entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+}
+
+}  // namespace
+
+bool gather_candidates(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note) {
+  try {
+    std::vector<std::string> entries;
+    list_entries(setting.nodelist_dir, setting, &entries);
+    for (const std::string& entry : entries)
+      gather_entry(setting.nodelist_dir, entry, true, note, found);
+    if (setting.nodediff_dir != setting.nodelist_dir) {
+      list_entries(setting.nodediff_dir, setting, &entries);
+      for (const std::string& entry : entries)
+        gather_entry(setting.nodediff_dir, entry, false, note, found);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace updater

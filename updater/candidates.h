@@ -1,0 +1,71 @@
+#pragma once
+// The candidates of a run: the entries of the nodelist and nodediff folders
+// named after either base, each read as a text or an archive of texts and
+// told, by its contents alone, to be a list, a nodediff, or neither.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "updater/first_line.h"
+#include "common/nodelist/nodelist_location.h"
+#include "updater/text_input.h"
+
+namespace updater {
+
+enum class TextKind { list, diff };
+
+/// A dated list or a nodediff found in the folders.
+struct Candidate {
+  /// As messages name it: the entry as listed, or "ARCHIVE:MEMBER".
+  std::string name;
+  TextPlace place;
+  /// A plain file of the nodelist folder (not an archive member).
+  bool in_list_folder = false;
+  /// The entry as listed, for a plain file; empty for a member.
+  std::string entry;
+  TextKind kind = TextKind::list;
+  /// A list's date; a diff's base date (its first line's).
+  Date date;
+  LineDigest first_line;
+  /// A list's day number, when its first line gives one.
+  bool has_day_number = false;
+  char day_number[3] = {};
+  /// A diff: whether its first added line was found and dated, and that line.
+  bool has_result = false;
+  Date result_date;
+  LineDigest added_line;
+  /// A diff without a result: whether a bad command came before any A (else
+  /// it has no A at all, or its A reaches past its end).
+  bool bad_command = false;
+  /// A diff: tried on a list it fits in this run.
+  bool tried = false;
+};
+
+/// What reading one text's first lines found.
+enum class TextClass {
+  list,
+  diff,
+  no_result,   // a diff with a bad command (or none) before its first A
+  not_a_list,  // neither a list nor a diff
+  undated_list,
+  undated_diff,  // a diff whose two first lines do not both give a date
+  unread,        // a read error
+};
+
+/// Reads the first lines of the text `reader` brings (KeepLineEnd::as_read),
+/// no further than they are needed, and fills `text` from them.
+TextClass classify_text(nl::LineReader& reader, Candidate* text);
+
+/// Takes one line the gathering writes, in the order they come: a note, or
+/// an error (a read error) that fails the run without ending it.
+enum class LineKind { note, error };
+using NoteSink = void (*)(const std::string& line, LineKind kind);
+
+/// Lists and reads every candidate of the two folders: those that are dated
+/// lists or diffs go into `found` (plain files and members in listing order,
+/// each folder's names in byte order); each one passed over gets a note.
+/// False when memory ran short.
+bool gather_candidates(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note);
+
+}  // namespace updater

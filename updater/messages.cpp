@@ -1,0 +1,164 @@
+#include "updater/messages.h"
+
+namespace updater {
+
+const nl::ToolTexts texts = {
+    "MENDO - Nodelist Updating ver. " NL_VERSION,
+    nl::credit_text,
+    "usage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [>current_nodelist]",
+    "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]",
+    "\ndone!\n",
+    "usage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [--verify]\n"
+    "             [>current_nodelist]\n"
+    "\n"
+    "Brings the nodelist folder up to date: finds the newest nodelist of the\n"
+    "nodelist and nodediff folders, plain or packed, applies every nodediff that\n"
+    "continues it, checks each list it makes by its CRC, and writes the current\n"
+    "list into the nodelist folder as BASE.nnn (nnn its day number), DOS text.\n"
+    "\n"
+    "  -Quiet      no line for each nodediff applied\n"
+    "  -Output     the current list on standard output; no folder is changed\n"
+    "  -Prune      then remove the older lists of the nodelist folder\n"
+    "  -C<file>    the nodelist setting from the first line of <file>\n"
+    "  --verify    accepted: every list is checked by its CRC in any case\n"
+    "  --help      this text\n"
+    "  --version   the name and version\n"
+    "\n"
+    "The setting comes from -C<file>, else NL, else the current directory:\n"
+    "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n"
+    "the nodelist folder, the nodediff folder (else the nodelist folder), the\n"
+    "base name of the lists (else nodelist) and of the diffs (else nodediff).\n"
+    "Files named BASE.* of either base in either folder are read, told apart by\n"
+    "their contents; zip, LHA, RAR and 7z archives are unpacked where the build\n"
+    "can.\n"
+    "\n"
+    "Example, the current list for the statistics, the folders unchanged:\n"
+    "  MENDO -O | SELDE -S\n",
+    "MENDO " NL_VERSION,
+};
+
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts)
+    text += part;
+  return text;
+}
+
+std::string five_digits(std::uint16_t value) {
+  char digits[5];
+  for (int i = 4; i >= 0; --i, value = static_cast<std::uint16_t>(value / 10))
+    digits[i] = static_cast<char>('0' + value % 10);
+  return std::string(digits, sizeof digits);
+}
+
+}  // namespace
+
+std::string empty_note(std::string_view name) { return joined({name, ": empty, passed over\n"}); }
+
+std::string damaged_note(std::string_view name) {
+  return joined({name, ": damaged or cut short, passed over\n"});
+}
+
+std::string unread_format_note(std::string_view name, std::string_view format) {
+  return joined({name, ": ", format, " archive, which MENDO does not unpack, passed over\n"});
+}
+
+std::string no_library_note(std::string_view name, std::string_view format) {
+  return joined({name, ": ", format, " archive, which this build cannot unpack, passed over\n"});
+}
+
+std::string not_a_list_note(std::string_view name) {
+  return joined({name, ": neither a nodelist nor a nodediff, passed over\n"});
+}
+
+std::string undated_list_note(std::string_view name) {
+  return joined({name, ": no date in its first line, passed over\n"});
+}
+
+std::string undated_diff_note(std::string_view name) {
+  return joined({name, ": no date in its first line or in the line it adds first, passed over\n"});
+}
+
+std::string bad_diff_note(std::string_view name) {
+  return joined({name, ": a bad command before its first A, passed over\n"});
+}
+
+std::string other_choice_note(std::string_view other, std::string_view current, bool krune_too) {
+  return joined({"note: ", krune_too ? "VARPO and KRUNE read " : "VARPO reads ", other, ", not ",
+                 current, "\n"});
+}
+
+std::string step_line(std::string_view new_name, std::string_view old_name,
+                      std::string_view diff_name, std::uint16_t crc) {
+  return joined(
+      {new_name, " from ", old_name, " and ", diff_name, ": CRC ", five_digits(crc), " ok\n"});
+}
+
+std::string written_line(std::string_view name) { return joined({name, " written\n"}); }
+
+std::string up_to_date_line(std::string_view name) { return joined({name, " is up to date\n"}); }
+
+std::string output_line(std::string_view name) {
+  return joined({name, " written to standard output\n"});
+}
+
+std::string removed_line(std::string_view name) { return joined({name, " removed\n"}); }
+
+std::string no_list_error() { return "no dated nodelist found!\n"; }
+
+std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
+                               std::uint16_t contents) {
+  return joined({name, ": CRC mismatch (first line ", five_digits(first_line), ", contents ",
+                 five_digits(contents), ")!\n"});
+}
+
+std::string no_crc_error(std::string_view name) {
+  return joined({name, ": no CRC in its first line!\n"});
+}
+
+std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
+                        std::uint64_t line, std::uint16_t first_line, std::uint16_t contents) {
+  std::string number = std::to_string(line);
+  std::string reason;
+  switch (failure) {
+  case ApplyFailure::bad_command: reason = joined({"a bad command in line ", number}); break;
+  case ApplyFailure::past_diff_end:
+    reason = joined({"an A command in line ", number, " reaches past its end"});
+    break;
+  case ApplyFailure::past_list_end:
+    reason = joined({"a C or D command in line ", number, " reaches past the end of ", old_name});
+    break;
+  case ApplyFailure::list_left_over:
+    reason = joined({old_name, " has lines left after the last command"});
+    break;
+  case ApplyFailure::no_crc: reason = "no CRC in the new first line"; break;
+  case ApplyFailure::crc_mismatch:
+    reason = joined({"CRC mismatch (first line ", five_digits(first_line), ", contents ",
+                     five_digits(contents), ")"});
+    break;
+  case ApplyFailure::not_later: reason = "the new list is not dated later"; break;
+  }
+  return joined({diff_name, " does not apply to ", old_name, ": ", reason, "!\n"});
+}
+
+std::string conflict_error(std::string_view diff1, std::string_view diff2) {
+  return joined({diff1, " and ", diff2, " make two different lists of one date!\n"});
+}
+
+std::string unapplied_error(std::string_view diff_name) {
+  return joined({diff_name, " continues no list here!\n"});
+}
+
+std::string clash_error(std::string_view name) {
+  return joined({name, " is there already and holds another list!\n"});
+}
+
+std::string read_error(std::string_view name) { return joined({"error reading ", name, "!\n"}); }
+
+std::string remove_error(std::string_view name) { return joined({"error removing ", name, "!\n"}); }
+
+std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
+
+}  // namespace updater

@@ -1,0 +1,112 @@
+#pragma once
+// Every text MENDO writes: its frame texts, its help, and each message line.
+//
+// Standard error after the banner is one block: "\n", then the message
+// lines in the order the run meets them, each ending in "\n", then, on
+// success, the trailer "\ndone!\n". Each function below gives one line with
+// its "\n"; names are the names as listed ("nodelist.362",
+// "NODELIST.Z59:NODELIST.359").
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/frame/frame.h"
+
+namespace updater {
+
+/// The frame texts: title, credit, usage, hint, trailer, help, version.
+extern const nl::ToolTexts texts;
+
+/// What leads the block of message lines after the banner.
+inline constexpr std::string_view block_start = "\n";
+
+// Notes: a candidate passed over. The run goes on.
+
+/// "NAME: empty, passed over\n"
+std::string empty_note(std::string_view name);
+/// "NAME: damaged or cut short, passed over\n": an archive not readable to its end.
+std::string damaged_note(std::string_view name);
+/// "NAME: FORMAT archive, which MENDO does not unpack, passed over\n"
+/// (FORMAT "ARC" or "ARJ").
+std::string unread_format_note(std::string_view name, std::string_view format);
+/// "NAME: FORMAT archive, which this build cannot unpack, passed over\n"
+/// (a build without the archive library).
+std::string no_library_note(std::string_view name, std::string_view format);
+/// "NAME: neither a nodelist nor a nodediff, passed over\n"
+std::string not_a_list_note(std::string_view name);
+/// "NAME: no date in its first line, passed over\n" (a list).
+std::string undated_list_note(std::string_view name);
+/// "NAME: no date in its first line or in the line it adds first, passed over\n"
+/// (a diff).
+std::string undated_diff_note(std::string_view name);
+/// "NAME: a bad command before its first A, passed over\n" (a diff that
+/// fits no list and has no result's date).
+std::string bad_diff_note(std::string_view name);
+/// "note: VARPO reads OTHER, not CURRENT\n", or with KRUNE too when the list
+/// base is "nodelist": "note: VARPO and KRUNE read OTHER, not CURRENT\n".
+std::string other_choice_note(std::string_view other, std::string_view current, bool krune_too);
+
+// Progress and result.
+
+/// The step line, left out with -Q:
+/// "NEW from OLD and DIFF: CRC 02616 ok\n" (the value in five digits).
+std::string step_line(std::string_view new_name, std::string_view old_name,
+                      std::string_view diff_name, std::uint16_t crc);
+/// "NAME written\n"
+std::string written_line(std::string_view name);
+/// "NAME is up to date\n"
+std::string up_to_date_line(std::string_view name);
+/// "NAME written to standard output\n" (-O).
+std::string output_line(std::string_view name);
+/// "NAME removed\n" (-P).
+std::string removed_line(std::string_view name);
+
+// Errors: the run ends with status 1, without the trailer.
+
+/// "no dated nodelist found!\n"
+std::string no_list_error();
+/// "NAME: CRC mismatch (first line 56661, contents 12345)!\n": the start list.
+std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
+                               std::uint16_t contents);
+/// "NAME: no CRC in its first line!\n": the start list.
+std::string no_crc_error(std::string_view name);
+
+/// Why a diff that fits a list does not give a list.
+enum class ApplyFailure {
+  bad_command,     // a command line that is not A, C or D and a number above 0
+  past_diff_end,   // an A wants more lines than the diff has
+  past_list_end,   // a C or D wants more lines than the old list has
+  list_left_over,  // the commands end before the old list does
+  no_crc,          // the new first line gives no check value
+  crc_mismatch,    // the new contents do not sum to that value
+  not_later,       // the new date is not later than the old one (or missing)
+};
+/// "DIFF does not apply to OLD: REASON!\n", REASON one of
+///   "a bad command in line N"
+///   "an A command in line N reaches past its end"
+///   "a C or D command in line N reaches past the end of OLD"
+///   "OLD has lines left after the last command"
+///   "no CRC in the new first line"
+///   "CRC mismatch (first line 12345, contents 23456)"
+///   "the new list is not dated later"
+/// `line` is the diff's line number (1 = its first line); `first_line` and
+/// `contents` the values of the CRC mismatch.
+std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
+                        std::uint64_t line, std::uint16_t first_line, std::uint16_t contents);
+/// "DIFF1 and DIFF2 make two different lists of one date!\n"
+std::string conflict_error(std::string_view diff1, std::string_view diff2);
+/// "DIFF continues no list here!\n": not applied, neither applied before nor
+/// superseded.
+std::string unapplied_error(std::string_view diff_name);
+/// "NAME is there already and holds another list!\n"
+std::string clash_error(std::string_view name);
+/// "error reading NAME!\n"
+std::string read_error(std::string_view name);
+/// "error removing NAME!\n" (-P).
+std::string remove_error(std::string_view name);
+/// "error writing NAME!\n" (NAME the list being written, or a temporary file's
+/// folder).
+std::string write_error(std::string_view name);
+
+}  // namespace updater

@@ -1,0 +1,155 @@
+#include "updater/text_cursor.h"
+
+#include <cstring>
+
+#include "updater/list_writer.h"
+
+namespace updater {
+
+namespace {
+
+constexpr char ctrl_z = 0x1A;
+
+const char* find_lf(const char* from, const char* to) {
+  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+}
+
+}  // namespace
+
+void TextCursor::start(platform::File file) {
+  file_ = file;
+  source_ = nullptr;
+  sink_ = nullptr;
+  at_end_ = failed_ = mid_line_ = false;
+  last_of_block_ = 0;
+  pos_ = end_ = block_;
+}
+
+void TextCursor::start(nl::ByteSource* source) {
+  start(platform::File{});
+  source_ = source;
+}
+
+bool TextCursor::refill() {
+  if (at_end_)
+    return false;
+  if (end_ > block_)
+    last_of_block_ = end_[-1];
+  std::ptrdiff_t n = source_ ? source_->read_some(block_, block_size)
+                             : platform::read_some(file_, block_, block_size);
+  pos_ = end_ = block_;
+  if (n <= 0) {
+    failed_ = n < 0;
+    at_end_ = true;
+    return false;
+  }
+  end_ = block_ + n;
+  if (char* z = static_cast<char*>(std::memchr(block_, ctrl_z, static_cast<std::size_t>(n)))) {
+    end_ = z;
+    at_end_ = true;
+  }
+  if (sink_ && end_ > block_)
+    sink_->feed(block_, static_cast<std::size_t>(end_ - block_));
+  return end_ > block_;
+}
+
+std::uint64_t TextCursor::copy_lines(std::uint64_t count, ListWriter& out) {
+  std::uint64_t copied = 0;
+  while (copied < count) {
+    if (pos_ == end_ && !refill()) {
+      // A last line without its line end gets one.
+      if (mid_line_) {
+        out.write("\r\n", 2);
+        mid_line_ = false;
+        ++copied;
+      }
+      break;
+    }
+    const char* span = pos_;
+    while (copied < count) {
+      const char* lf = find_lf(pos_, end_);
+      if (!lf) {
+        mid_line_ = mid_line_ || pos_ < end_;
+        pos_ = end_;
+        break;
+      }
+      // An LF alone goes out as CR LF.
+      if (!after_cr(lf)) {
+        out.write(span, static_cast<std::size_t>(lf - span));
+        out.write("\r\n", 2);
+        span = lf + 1;
+      }
+      pos_ = const_cast<char*>(lf) + 1;
+      mid_line_ = false;
+      ++copied;
+    }
+    out.write(span, static_cast<std::size_t>(pos_ - span));
+  }
+  return copied;
+}
+
+std::uint64_t TextCursor::skip_lines(std::uint64_t count) {
+  std::uint64_t skipped = 0;
+  while (skipped < count) {
+    if (pos_ == end_ && !refill()) {
+      if (mid_line_) {
+        mid_line_ = false;
+        ++skipped;
+      }
+      break;
+    }
+    while (skipped < count) {
+      const char* lf = find_lf(pos_, end_);
+      if (!lf) {
+        mid_line_ = mid_line_ || pos_ < end_;
+        pos_ = end_;
+        break;
+      }
+      pos_ = const_cast<char*>(lf) + 1;
+      mid_line_ = false;
+      ++skipped;
+    }
+  }
+  return skipped;
+}
+
+bool TextCursor::read_line(char* head, std::size_t capacity, std::size_t* size, bool* whole) {
+  *size = 0;
+  std::size_t length = 0;
+  // The byte taken last, which is text unless an LF follows it.
+  bool ended = false;
+  for (;;) {
+    if (pos_ == end_ && !refill())
+      break;
+    const char* lf = find_lf(pos_, end_);
+    const char* stop = lf ? lf : end_;
+    for (const char* at = pos_; at < stop; ++at, ++length)
+      if (length < capacity)
+        head[length] = *at;
+    pos_ = const_cast<char*>(stop);
+    if (lf) {
+      // The CR of a CR LF is the line end's.
+      if (length > 0 && after_cr(lf))
+        --length;
+      ++pos_;
+      ended = true;
+      break;
+    }
+    mid_line_ = true;
+  }
+  bool had_line = ended || mid_line_;
+  mid_line_ = false;
+  if (!had_line)
+    return false;
+  *size = length < capacity ? length : capacity;
+  *whole = length <= capacity;
+  return true;
+}
+
+void TextCursor::skip_rest() {
+  pos_ = end_;
+  while (refill())
+    pos_ = end_;
+}
+
+}  // namespace updater

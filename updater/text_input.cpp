@@ -1,0 +1,185 @@
+#include "updater/text_input.h"
+
+#include <cstring>
+
+#include "platform/directory.h"
+
+namespace updater {
+
+bool TextInput::open_bytes(const TextPlace& place) {
+  close();
+  if (place.member < 0)
+    return platform::open_listed_file(place.path.c_str(), &file_);
+  if (archive_.open(place.path.c_str()) != ArchiveOpen::opened)
+    return false;
+  archive_open_ = true;
+  std::string name;
+  for (int i = 0; i <= place.member; ++i) {
+    if (archive_.next_member(&name) != ArchiveNext::member)
+      return false;
+  }
+  return true;
+}
+
+bool TextInput::open(const TextPlace& place, nl::KeepLineEnd keep_line_end) {
+  if (!open_bytes(place))
+    return false;
+  if (archive_open_)
+    reader_.emplace(&member_source_, keep_line_end);
+  else
+    reader_.emplace(file_, keep_line_end);
+  return true;
+}
+
+bool TextInput::open(const TextPlace& place, TextCursor* cursor) {
+  if (!open_bytes(place))
+    return false;
+  if (archive_open_)
+    cursor->start(&member_source_);
+  else
+    cursor->start(file_);
+  return true;
+}
+
+void TextInput::close() {
+  reader_.reset();
+  if (file_.is_open())
+    platform::close_file(file_);
+  file_ = platform::File{};
+  if (archive_open_)
+    archive_.close();
+  archive_open_ = false;
+}
+
+namespace {
+
+// A text as one stream of bytes: its lines as read, each ended by one LF,
+// the last one too when the text leaves it without.
+class LineStream {
+public:
+  explicit LineStream(nl::LineReader* reader) : reader_(reader) {}
+
+  // What comes next, never empty before the end; empty at the end.
+  std::string_view chunk() {
+    if (!piece_.empty() || ended_)
+      return piece_;
+    if (reader_->next(&piece_)) {
+      last_ = piece_.back();
+      return piece_;
+    }
+    ended_ = true;
+    if (last_ != 0 && last_ != '\n') {
+      last_ = '\n';
+      piece_ = "\n";
+    }
+    return piece_;
+  }
+  void consume(std::size_t size) { piece_.remove_prefix(size); }
+
+  // Passes over `count` lines; false when the text has fewer.
+  bool skip_lines(std::uint64_t count) {
+    while (count > 0) {
+      std::string_view c = chunk();
+      if (c.empty())
+        return false;
+      const void* lf = std::memchr(c.data(), '\n', c.size());
+      if (lf) {
+        consume(static_cast<std::size_t>(static_cast<const char*>(lf) - c.data()) + 1);
+        --count;
+      } else {
+        consume(c.size());
+      }
+    }
+    return true;
+  }
+
+private:
+  nl::LineReader* reader_;
+  std::string_view piece_;
+  bool ended_ = false;
+  char last_ = 0;
+};
+
+TextInput input_a;
+TextInput input_b;
+
+Compared failure_of(Compared otherwise) {
+  if (input_a.failed())
+    return Compared::first_failed;
+  if (input_b.failed())
+    return Compared::second_failed;
+  return otherwise;
+}
+
+Compared open_both(const TextPlace& a, const TextPlace& b) {
+  if (!input_a.open(a, nl::KeepLineEnd::yes))
+    return Compared::first_failed;
+  if (!input_b.open(b, nl::KeepLineEnd::yes))
+    return Compared::second_failed;
+  return Compared::same;
+}
+
+}  // namespace
+
+Compared compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace& b,
+                       std::uint64_t line_b) {
+  Compared opened = open_both(a, b);
+  if (opened != Compared::same)
+    return opened;
+  LineStream sa(&input_a.reader());
+  LineStream sb(&input_b.reader());
+  Compared result = Compared::different;
+  if (sa.skip_lines(line_a) && sb.skip_lines(line_b)) {
+    for (;;) {
+      std::string_view ca = sa.chunk();
+      std::string_view cb = sb.chunk();
+      if (ca.empty() || cb.empty())
+        break;
+      std::size_t size = ca.size() < cb.size() ? ca.size() : cb.size();
+      if (const void* lf = std::memchr(ca.data(), '\n', size))
+        size = static_cast<std::size_t>(static_cast<const char*>(lf) - ca.data()) + 1;
+      if (std::memcmp(ca.data(), cb.data(), size) != 0)
+        break;
+      if (ca[size - 1] == '\n') {
+        result = Compared::same;
+        break;
+      }
+      sa.consume(size);
+      sb.consume(size);
+    }
+  }
+  result = failure_of(result);
+  input_a.close();
+  input_b.close();
+  return result;
+}
+
+Compared compare_texts(const TextPlace& a, const TextPlace& b) {
+  Compared opened = open_both(a, b);
+  if (opened != Compared::same)
+    return opened;
+  LineStream sa(&input_a.reader());
+  LineStream sb(&input_b.reader());
+  Compared result;
+  for (;;) {
+    std::string_view ca = sa.chunk();
+    std::string_view cb = sb.chunk();
+    if (ca.empty() || cb.empty()) {
+      result = ca.empty() && cb.empty() ? Compared::same : Compared::different;
+      break;
+    }
+    std::size_t size = ca.size() < cb.size() ? ca.size() : cb.size();
+    if (std::memcmp(ca.data(), cb.data(), size) != 0) {
+      result = Compared::different;
+      break;
+    }
+    sa.consume(size);
+    sb.consume(size);
+  }
+  result = failure_of(result);
+  input_a.close();
+  input_b.close();
+  return result;
+}
+
+}  // namespace updater

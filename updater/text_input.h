@@ -1,0 +1,78 @@
+#pragma once
+// Where a text MENDO reads comes from (a plain file as listed, a member of an
+// archive, or a list it made), and reading it as DOS text, a piece at a
+// time, from its first byte.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/text/line_reader.h"
+#include "platform/stream.h"
+#include "updater/archive.h"
+#include "updater/text_cursor.h"
+
+namespace updater {
+
+/// A text: the file at `path`, or its member number `member` (counted from
+/// 0 among the regular members) when the file is an archive.
+struct TextPlace {
+  std::string path;
+  int member = -1;
+};
+
+/// One text open for reading. Reading is through reader(), whose pieces
+/// come as KeepLineEnd::as_read brings them.
+class TextInput {
+public:
+  TextInput() = default;
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+  ~TextInput() { close(); }
+
+  /// Opens the text for reading through reader(); false when the file or
+  /// the member cannot be reached.
+  bool open(const TextPlace& place, nl::KeepLineEnd keep_line_end);
+  /// Opens the text for reading through `cursor`, started on it here.
+  bool open(const TextPlace& place, TextCursor* cursor);
+  nl::LineReader& reader() { return *reader_; }
+  /// The plain file being read; none for a member.
+  platform::File file() const { return file_; }
+  /// Whether reading stopped on an error rather than at the text's end.
+  bool failed() const { return reader_ && reader_->failed(); }
+  void close();
+
+private:
+  bool open_bytes(const TextPlace& place);
+
+  class MemberSource final : public nl::ByteSource {
+  public:
+    explicit MemberSource(ArchiveReader* archive) : archive_(archive) {}
+    std::ptrdiff_t read_some(char* buffer, std::size_t capacity) override {
+      return archive_->read_some(buffer, capacity);
+    }
+
+  private:
+    ArchiveReader* archive_;
+  };
+
+  platform::File file_;
+  ArchiveReader archive_;
+  bool archive_open_ = false;
+  MemberSource member_source_{&archive_};
+  std::optional<nl::LineReader> reader_;
+};
+
+/// How a comparison of two texts ended.
+enum class Compared { same, different, first_failed, second_failed };
+
+/// Compares line `line_a` of one text with line `line_b` of another (0 is
+/// the first line), byte for byte, line ends left out.
+Compared compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace& b,
+                       std::uint64_t line_b);
+
+/// Whether two texts hold the same lines as read: line ends and the closing
+/// Ctrl-Z aside, so an LF-only copy of a list is the same list.
+Compared compare_texts(const TextPlace& a, const TextPlace& b);
+
+}  // namespace updater
