@@ -243,6 +243,16 @@ void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
   entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
 }
 
+// Whether two folders of the setting are written as one: the same text,
+// whichever separator ends it ("/a/" and "/a\" on a host that takes both).
+bool same_folder(std::string_view a, std::string_view b) {
+  while (!a.empty() && platform::is_separator(a.back()))
+    a.remove_suffix(1);
+  while (!b.empty() && platform::is_separator(b.back()))
+    b.remove_suffix(1);
+  return a == b;
+}
+
 }  // namespace
 
 bool gather_candidates(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note) {
@@ -251,7 +261,7 @@ bool gather_candidates(const nl::NodelistSetting& setting, std::vector<Candidate
     list_entries(setting.nodelist_dir, setting, &entries);
     for (const std::string& entry : entries)
       gather_entry(setting.nodelist_dir, entry, true, note, found);
-    if (setting.nodediff_dir != setting.nodelist_dir) {
+    if (!same_folder(setting.nodediff_dir, setting.nodelist_dir)) {
       list_entries(setting.nodediff_dir, setting, &entries);
       for (const std::string& entry : entries)
         gather_entry(setting.nodediff_dir, entry, false, note, found);
