@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "updater/first_line.h"
 #include "common/nodelist/nodelist_location.h"
+#include "updater/first_line.h"
 #include "updater/text_input.h"
 
 namespace updater {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/nodelist/nodelist_location.h"
 #include "updater/candidates.h"
 #include "updater/chain.h"
-#include "common/nodelist/nodelist_location.h"
 
 namespace updater {
 

@@ -118,8 +118,8 @@ Compared TextComparison::open_both(const TextPlace& a, const TextPlace& b) {
   return Compared::same;
 }
 
-Compared TextComparison::compare_lines(const TextPlace& a, std::uint64_t line_a,
-                                       const TextPlace& b, std::uint64_t line_b) {
+Compared TextComparison::compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace& b,
+                                       std::uint64_t line_b) {
   Compared opened = open_both(a, b);
   if (opened != Compared::same)
     return opened;

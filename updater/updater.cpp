@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "common/frame/frame.h"
+#include "common/nodelist/nodelist_location.h"
 #include "platform/files.h"
 #include "updater/candidates.h"
 #include "updater/chain.h"
 #include "updater/folder.h"
 #include "updater/messages.h"
 #include "updater/report.h"
-#include "common/nodelist/nodelist_location.h"
 
 namespace updater {
 
@@ -29,8 +29,7 @@ struct Arguments {
   nl::ToolOptions tool;
 };
 
-void take_arguments(int argc, char** argv, Arguments* arguments,
-                    nl::NodelistLocation* location) {
+void take_arguments(int argc, char** argv, Arguments* arguments, nl::NodelistLocation* location) {
   if (argc > 5)
     nl::usage_exit();
   for (int i = 1; i < argc; ++i) {

@@ -41,13 +41,13 @@ TEST(CompareTexts, SameLinesWhateverTheLineEnds) {
     SCOPED_TRACE(c.why);
     write_file(dir.path() + "/a", c.a);
     write_file(dir.path() + "/b", c.b);
-    EXPECT_EQ(
-        comparison.compare_texts(TextPlace{dir.path() + "/a", -1}, TextPlace{dir.path() + "/b", -1}),
-        c.expected);
+    EXPECT_EQ(comparison.compare_texts(TextPlace{dir.path() + "/a", -1},
+                                       TextPlace{dir.path() + "/b", -1}),
+              c.expected);
   }
-  EXPECT_EQ(
-      comparison.compare_texts(TextPlace{dir.path() + "/none", -1}, TextPlace{dir.path() + "/b", -1}),
-      Compared::first_failed);
+  EXPECT_EQ(comparison.compare_texts(TextPlace{dir.path() + "/none", -1},
+                                     TextPlace{dir.path() + "/b", -1}),
+            Compared::first_failed);
 }
 
 TEST(CompareLines, OneLineOfEach) {
