@@ -71,25 +71,20 @@ void write_to_standard_output(Chain& chain, const std::string& name) {
   chain.make_own_copy();
   const CurrentList& current = chain.current_list();
   // Read back by its name from its first byte, in blocks large enough that
-  // the copy costs little more than the writes.
+  // the copy costs little more than the writes (into a pipe the host copies
+  // it itself).
   platform::File file;
   if (!platform::open_for_reading(current.made->path().c_str(), &file))
     fatal(read_error(current.made->path()));
   static char block[1024 * 1024];
-  for (;;) {
-    std::ptrdiff_t n = platform::read_some(file, block, sizeof block);
-    if (n < 0) {
-      platform::close_file(file);
-      fatal(read_error(current.made->path()));
-    }
-    if (n == 0)
-      break;
-    if (!platform::write_all(platform::standard_output(), block, static_cast<std::size_t>(n))) {
-      platform::close_file(file);
-      output_failed();
-    }
-  }
+  platform::Copied copied =
+      platform::copy_file(file, platform::standard_output(), block, sizeof block);
   platform::close_file(file);
+  switch (copied) {
+  case platform::Copied::copied: break;
+  case platform::Copied::read_failed: fatal(read_error(current.made->path()));
+  case platform::Copied::write_failed: output_failed();
+  }
   report(output_line(name));
 }
 
