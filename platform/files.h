@@ -98,9 +98,10 @@ private:
 };
 
 /// Copies every byte of `from`, from its first byte on (whatever its
-/// position), to `to` with write_all.
+/// position), to `to`: through `block` (`size` bytes) with write_all, or on
+/// Linux, into a pipe, inside the kernel.
 enum class Copied { copied, read_failed, write_failed };
-Copied copy_file(File from, File to);
+Copied copy_file(File from, File to, char* block, std::size_t size);
 
 /// Flushes the entries of `directory` ("" for the current one) to the disk;
 /// true where the host has nothing to flush.

@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +9,9 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,16 +235,53 @@ bool NewFile::discard() {
   return removed;
 }
 
-Copied copy_file(File from, File to) {
-  std::array<char, 64 * 1024> buffer;
-  std::int64_t offset = 0;
+namespace {
+
+#ifdef __linux__
+// Copies `from`, from `*offset` on, into the pipe `to` inside the kernel
+// (sendfile), which spares the round trip through a buffer. True at the end
+// of `from`; false where the kernel will not or an error stopped it, with
+// `*offset` after the last byte copied. Into a regular file the kernel's
+// copy (sendfile or copy_file_range) was measured no faster than read and
+// write through a large block, so files take the plain copy.
+bool copy_in_kernel(int from, int to, std::int64_t* offset) {
+  struct stat info;
+  if (::fstat(to, &info) != 0 || !S_ISFIFO(info.st_mode))
+    return false;
+  constexpr std::size_t chunk = std::size_t{1} << 30;
   for (;;) {
-    std::ptrdiff_t n = read_at(from, offset, buffer.data(), buffer.size());
+    off_t at = static_cast<off_t>(*offset);
+    ssize_t n = ::sendfile(to, from, &at, chunk);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    if (n == 0)
+      return true;
+    *offset += n;
+  }
+}
+#else
+bool copy_in_kernel(int, int, std::int64_t*) { return false; }
+#endif
+
+}  // namespace
+
+// Where the kernel's copy stops short, the plain copy goes on from there and
+// meets any error of the output as write_all reports it (a broken pipe of
+// standard output ends the process as a filter's does).
+Copied copy_file(File from, File to, char* block, std::size_t size) {
+  std::int64_t offset = 0;
+  if (copy_in_kernel(descriptor(from), descriptor(to), &offset))
+    return Copied::copied;
+  for (;;) {
+    std::ptrdiff_t n = read_at(from, offset, block, size);
     if (n < 0)
       return Copied::read_failed;
     if (n == 0)
       return Copied::copied;
-    if (!write_all(to, buffer.data(), static_cast<std::size_t>(n)))
+    if (!write_all(to, block, static_cast<std::size_t>(n)))
       return Copied::write_failed;
     offset += n;
   }

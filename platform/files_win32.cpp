@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <array>
 #include <cstdio>
 #include <windows.h>
 
@@ -193,18 +192,17 @@ bool NewFile::discard() {
   return removed;
 }
 
-Copied copy_file(File from, File to) {
+Copied copy_file(File from, File to, char* block, std::size_t size) {
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(to_handle(from), start, nullptr, FILE_BEGIN))
     return Copied::read_failed;
-  std::array<char, 64 * 1024> buffer;
   for (;;) {
-    std::ptrdiff_t n = read_some(from, buffer.data(), buffer.size());
+    std::ptrdiff_t n = read_some(from, block, size);
     if (n < 0)
       return Copied::read_failed;
     if (n == 0)
       return Copied::copied;
-    if (!write_all(to, buffer.data(), static_cast<std::size_t>(n)))
+    if (!write_all(to, block, static_cast<std::size_t>(n)))
       return Copied::write_failed;
   }
 }

@@ -91,23 +91,6 @@ TextClass classify_text(nl::LineReader& reader, Candidate* text) {
 
 namespace {
 
-// The members of one archive read in turn.
-class MemberSource final : public nl::ByteSource {
-public:
-  explicit MemberSource(ArchiveReader* archive) : archive_(archive) {}
-  std::ptrdiff_t read_some(char* buffer, std::size_t capacity) override {
-    return archive_->read_some(buffer, capacity);
-  }
-
-private:
-  ArchiveReader* archive_;
-};
-
-ArchiveReader archive;
-MemberSource member_source(&archive);
-std::optional<nl::LineReader> reader;
-TextInput input;
-
 // Whether a candidate is kept, and the note or message of one that is not.
 bool take(TextClass found, const Candidate& text, NoteSink note) {
   switch (found) {
@@ -123,11 +106,41 @@ bool take(TextClass found, const Candidate& text, NoteSink note) {
   return false;
 }
 
+// The entries of `dir` named after either base with an extension of at
+// least one character, each once, in byte order.
+void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
+                  std::vector<std::string>* entries) {
+  entries->clear();
+  for (const std::string* base : {&setting.nodelist_base, &setting.nodediff_base}) {
+    platform::DirectorySearch search;
+    std::string pattern = dir + *base + ".*";
+    std::string entry;
+    for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
+         listed = search.find_next(&entry))
+      if (entry.size() > base->size() + 1)
+        entries->push_back(entry);
+  }
+  std::sort(entries->begin(), entries->end());
+  entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+}
+
+// Whether two folders of the setting are written as one: the same text,
+// whichever separator ends it ("/a/" and "/a\\" on a host that takes both).
+bool same_folder(std::string_view a, std::string_view b) {
+  while (!a.empty() && platform::is_separator(a.back()))
+    a.remove_suffix(1);
+  while (!b.empty() && platform::is_separator(b.back()))
+    b.remove_suffix(1);
+  return a == b;
+}
+
+}  // namespace
+
 // Reads every member of the archive at `path`; its members are kept only
 // when the whole archive reads to its end.
-void gather_archive(const std::string& path, const std::string& entry, NoteSink note,
-                    std::vector<Candidate>* found) {
-  if (archive.open(path.c_str()) != ArchiveOpen::opened) {
+void CandidateGatherer::gather_archive(const std::string& path, const std::string& entry,
+                                       NoteSink note, std::vector<Candidate>* found) {
+  if (archive_.open(path.c_str()) != ArchiveOpen::opened) {
     note(damaged_note(entry), LineKind::note);
     return;
   }
@@ -136,7 +149,7 @@ void gather_archive(const std::string& path, const std::string& entry, NoteSink 
   std::string member_name;
   bool damaged = false;
   for (int index = 0;; ++index) {
-    ArchiveNext next = archive.next_member(&member_name);
+    ArchiveNext next = archive_.next_member(&member_name);
     if (next == ArchiveNext::end)
       break;
     if (next == ArchiveNext::damaged) {
@@ -146,11 +159,11 @@ void gather_archive(const std::string& path, const std::string& entry, NoteSink 
     Candidate text;
     text.name = entry + ":" + member_name;
     text.place = TextPlace{path, index};
-    reader.emplace(&member_source, nl::KeepLineEnd::as_read);
-    TextClass found_class = classify_text(*reader, &text);
+    reader_.emplace(&member_source_, nl::KeepLineEnd::as_read);
+    TextClass found_class = classify_text(*reader_, &text);
     // Read to its end, so that damage anywhere in the archive shows now.
-    reader->skip_rest();
-    if (reader->failed()) {
+    reader_->skip_rest();
+    if (reader_->failed()) {
       damaged = true;
       break;
     }
@@ -162,8 +175,8 @@ void gather_archive(const std::string& path, const std::string& entry, NoteSink 
                       : found_class == TextClass::undated_list ? undated_list_note(text.name)
                                                                : undated_diff_note(text.name));
   }
-  reader.reset();
-  archive.close();
+  reader_.reset();
+  archive_.close();
   if (damaged) {
     note(damaged_note(entry), LineKind::note);
     return;
@@ -174,8 +187,9 @@ void gather_archive(const std::string& path, const std::string& entry, NoteSink 
     found->push_back(std::move(member));
 }
 
-void gather_entry(const std::string& dir, const std::string& entry, bool list_folder, NoteSink note,
-                  std::vector<Candidate>* found) {
+void CandidateGatherer::gather_entry(const std::string& dir, const std::string& entry,
+                                     bool list_folder, NoteSink note,
+                                     std::vector<Candidate>* found) {
   std::string path = dir + entry;
   platform::File file;
   if (!platform::open_listed_file(path.c_str(), &file)) {
@@ -215,47 +229,18 @@ void gather_entry(const std::string& dir, const std::string& entry, bool list_fo
   text.entry = entry;
   text.place = TextPlace{path, -1};
   text.in_list_folder = list_folder;
-  if (!input.open(text.place, nl::KeepLineEnd::as_read)) {
+  if (!input_.open(text.place, nl::KeepLineEnd::as_read)) {
     note(read_error(entry), LineKind::error);
     return;
   }
-  TextClass found_class = classify_text(input.reader(), &text);
-  input.close();
+  TextClass found_class = classify_text(input_.reader(), &text);
+  input_.close();
   if (take(found_class, text, note))
     found->push_back(std::move(text));
 }
 
-// The entries of `dir` named after either base with an extension of at
-// least one character, each once, in byte order.
-void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
-                  std::vector<std::string>* entries) {
-  entries->clear();
-  for (const std::string* base : {&setting.nodelist_base, &setting.nodediff_base}) {
-    platform::DirectorySearch search;
-    std::string pattern = dir + *base + ".*";
-    std::string entry;
-    for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
-         listed = search.find_next(&entry))
-      if (entry.size() > base->size() + 1)
-        entries->push_back(entry);
-  }
-  std::sort(entries->begin(), entries->end());
-  entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
-}
-
-// Whether two folders of the setting are written as one: the same text,
-// whichever separator ends it ("/a/" and "/a\" on a host that takes both).
-bool same_folder(std::string_view a, std::string_view b) {
-  while (!a.empty() && platform::is_separator(a.back()))
-    a.remove_suffix(1);
-  while (!b.empty() && platform::is_separator(b.back()))
-    b.remove_suffix(1);
-  return a == b;
-}
-
-}  // namespace
-
-bool gather_candidates(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note) {
+bool CandidateGatherer::gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found,
+                               NoteSink note) {
   try {
     std::vector<std::string> entries;
     list_entries(setting.nodelist_dir, setting, &entries);

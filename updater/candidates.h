@@ -4,11 +4,12 @@
 // told, by its contents alone, to be a list, a nodediff, or neither.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "updater/first_line.h"
 #include "common/nodelist/nodelist_location.h"
+#include "updater/first_line.h"
 #include "updater/text_input.h"
 
 namespace updater {
@@ -62,10 +63,43 @@ TextClass classify_text(nl::LineReader& reader, Candidate* text);
 enum class LineKind { note, error };
 using NoteSink = void (*)(const std::string& line, LineKind kind);
 
-/// Lists and reads every candidate of the two folders: those that are dated
-/// lists or diffs go into `found` (plain files and members in listing order,
-/// each folder's names in byte order); each one passed over gets a note.
-/// False when memory ran short.
-bool gather_candidates(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note);
+/// Lists and reads the candidates of the two folders, through the archive
+/// and the readers it holds for every run (their blocks are large: keep the
+/// object in static storage).
+class CandidateGatherer {
+public:
+  CandidateGatherer() = default;
+  CandidateGatherer(const CandidateGatherer&) = delete;
+  CandidateGatherer& operator=(const CandidateGatherer&) = delete;
+
+  /// Lists and reads every candidate of the two folders: those that are
+  /// dated lists or diffs go into `found` (plain files and members in
+  /// listing order, each folder's names in byte order); each one passed over
+  /// gets a note. False when memory ran short.
+  bool gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note);
+
+private:
+  // The members of the archive being read, in turn.
+  class MemberSource final : public nl::ByteSource {
+  public:
+    explicit MemberSource(ArchiveReader* archive) : archive_(archive) {}
+    std::ptrdiff_t read_some(char* buffer, std::size_t capacity) override {
+      return archive_->read_some(buffer, capacity);
+    }
+
+  private:
+    ArchiveReader* archive_;
+  };
+
+  void gather_archive(const std::string& path, const std::string& entry, NoteSink note,
+                      std::vector<Candidate>* found);
+  void gather_entry(const std::string& dir, const std::string& entry, bool list_folder,
+                    NoteSink note, std::vector<Candidate>* found);
+
+  ArchiveReader archive_;
+  MemberSource member_source_{&archive_};
+  std::optional<nl::LineReader> reader_;
+  TextInput input_;
+};
 
 }  // namespace updater

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/frame/frame.h"
+#include "common/nodelist/background_sum.h"
+#include "common/nodelist/nodelist_crc.h"
 #include "platform/files.h"
 #include "updater/candidates.h"
 #include "updater/first_line.h"
+#include "updater/list_writer.h"
+#include "updater/text_cursor.h"
 #include "updater/text_input.h"
 
 namespace updater {
@@ -34,32 +39,83 @@ struct CurrentList {
 /// The hidden name every list being made begins with.
 inline constexpr std::string_view work_file_prefix = ".MENDO-";
 
-/// Starts at the latest-dated list of `candidates` (a plain file before an
-/// archive member, then the first name in byte order); false when there is
-/// none. Lists are made in `work_dir`; `base` is the base name they take.
-bool start_chain(std::vector<Candidate>* candidates, const std::string& work_dir,
-                 const std::string& base);
+/// The chain of one run and everything it reads and writes through: the
+/// inputs, cursors and writer hold large blocks, so keep it in static
+/// storage.
+class Chain {
+public:
+  Chain() = default;
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
 
-/// Applies every diff that continues the current list, round by round, and
-/// checks the start's own sum. Each failure is reported; one that leaves
-/// nothing sound to write ends the run. -Q leaves the step lines out.
-void build_chain(const nl::ToolOptions& options);
+  /// Starts at the latest-dated list of `candidates` (a plain file before an
+  /// archive member, then the first name in byte order); false when there is
+  /// none. Lists are made in `work_dir`; `base` is the base name they take.
+  bool start(std::vector<Candidate>* candidates, const std::string& work_dir,
+             const std::string& base);
 
-/// Reports every diff not applied that was neither applied before nor
-/// superseded.
-void judge_unapplied();
+  /// Applies every diff that continues the current list, round by round, and
+  /// checks the start's own sum. Each failure is reported; one that leaves
+  /// nothing sound to write ends the run. -Q leaves the step lines out.
+  void build(const nl::ToolOptions& options);
 
-/// The current list.
-CurrentList& current_list();
+  /// Reports every diff not applied that was neither applied before nor
+  /// superseded.
+  void judge_unapplied();
 
-/// The name the current list is written under: "BASE.nnn".
-std::string current_file_name();
+  /// The current list.
+  CurrentList& current_list() { return current_; }
 
-/// Makes sure the current list is a file of the run's own, written as DOS
-/// text: a list read is copied into the work folder.
-void make_own_copy();
+  /// The name the current list is written under: "BASE.nnn".
+  std::string current_file_name() const;
 
-/// Removes every list made and not placed.
-void discard_work_files();
+  /// Makes sure the current list is a file of the run's own, written as DOS
+  /// text: a list read is copied into the work folder.
+  void make_own_copy();
+
+  /// Removes every list made and not placed.
+  void discard_work_files();
+
+  /// The comparison of texts the chain and the folder's checks read through.
+  TextComparison& comparison() { return comparison_; }
+
+private:
+  // A list made in a round.
+  struct Result {
+    std::size_t diff;
+    CurrentList list;
+    std::uint16_t crc;
+  };
+
+  std::string name_for(std::string_view day_number, Date date) const;
+  void verify_start(const nl::NodelistCrc& crc, bool read_whole);
+  void verify_start_alone();
+  std::string_view work_place() const;
+  void new_work_file();
+  bool fits(const Candidate& diff);
+  void apply_one(std::size_t index);
+  bool run_round(const nl::ToolOptions& options);
+  bool seen(const LineDigest& line) const;
+
+  std::vector<Candidate>* candidates_ = nullptr;
+  std::string work_dir_;
+  std::string base_;
+  CurrentList current_;
+  std::vector<Result> results_;
+  // The list being made, until it joins the results or becomes the current
+  // one.
+  std::unique_ptr<platform::NewFile> making_;
+  // The first lines of every list read, or made and verified, in this run.
+  std::vector<LineDigest> seen_first_lines_;
+  bool start_verified_ = false;
+
+  TextInput old_input_;
+  TextInput diff_input_;
+  TextCursor old_cursor_;
+  TextCursor diff_cursor_;
+  ListWriter writer_;
+  nl::BackgroundSum start_sum_;
+  TextComparison comparison_;
+};
 
 }  // namespace updater

@@ -15,8 +15,9 @@ namespace {
 // The plain file of the nodelist folder, named with the list base and an
 // extension that begins with a digit, that holds the current list; -1 when
 // there is none.
-int holder_of_current(const nl::NodelistSetting& setting, const std::vector<Candidate>& candidates) {
-  const CurrentList& current = current_list();
+int holder_of_current(Chain& chain, const nl::NodelistSetting& setting,
+                      const std::vector<Candidate>& candidates) {
+  const CurrentList& current = chain.current_list();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];
     if (!c.in_list_folder || c.kind != TextKind::list ||
@@ -27,7 +28,7 @@ int holder_of_current(const nl::NodelistSetting& setting, const std::vector<Cand
       continue;
     if (current.candidate == static_cast<int>(i))
       return static_cast<int>(i);
-    switch (compare_texts(c.place, current.place)) {
+    switch (chain.comparison().compare_texts(c.place, current.place)) {
     case Compared::same: return static_cast<int>(i);
     case Compared::different: break;
     case Compared::first_failed: fatal(read_error(c.name));
@@ -44,9 +45,9 @@ bool listed(const nl::NodelistSetting& setting, const std::string& name, std::st
   return search.find_first(pattern.c_str(), entry);
 }
 
-bool holds_current(const nl::NodelistSetting& setting, const std::string& entry) {
-  return compare_texts(TextPlace{setting.nodelist_dir + entry, -1}, current_list().place) ==
-         Compared::same;
+bool holds_current(Chain& chain, const nl::NodelistSetting& setting, const std::string& entry) {
+  return chain.comparison().compare_texts(TextPlace{setting.nodelist_dir + entry, -1},
+                                          chain.current_list().place) == Compared::same;
 }
 
 bool same_letters(std::string_view a, std::string_view b) {
@@ -66,35 +67,30 @@ void remove_leftovers(const std::string& dir) {
     platform::remove_leftover(platform::join_path(dir, leftover).c_str());
 }
 
-void write_to_standard_output(const std::string& name) {
-  make_own_copy();
-  const CurrentList& current = current_list();
+void write_to_standard_output(Chain& chain, const std::string& name) {
+  chain.make_own_copy();
+  const CurrentList& current = chain.current_list();
   // Read back by its name from its first byte, in blocks large enough that
-  // the copy costs little more than the writes.
+  // the copy costs little more than the writes (into a pipe the host copies
+  // it itself).
   platform::File file;
   if (!platform::open_for_reading(current.made->path().c_str(), &file))
     fatal(read_error(current.made->path()));
   static char block[1024 * 1024];
-  for (;;) {
-    std::ptrdiff_t n = platform::read_some(file, block, sizeof block);
-    if (n < 0) {
-      platform::close_file(file);
-      fatal(read_error(current.made->path()));
-    }
-    if (n == 0)
-      break;
-    if (!platform::write_all(platform::standard_output(), block, static_cast<std::size_t>(n))) {
-      platform::close_file(file);
-      output_failed();
-    }
-  }
+  platform::Copied copied =
+      platform::copy_file(file, platform::standard_output(), block, sizeof block);
   platform::close_file(file);
+  switch (copied) {
+  case platform::Copied::copied: break;
+  case platform::Copied::read_failed: fatal(read_error(current.made->path()));
+  case platform::Copied::write_failed: output_failed();
+  }
   report(output_line(name));
 }
 
-std::string write_into_folder(const nl::NodelistSetting& setting,
+std::string write_into_folder(Chain& chain, const nl::NodelistSetting& setting,
                               const std::vector<Candidate>& candidates, const std::string& name) {
-  int holder = holder_of_current(setting, candidates);
+  int holder = holder_of_current(chain, setting, candidates);
   if (holder >= 0) {
     const std::string& entry = candidates[static_cast<std::size_t>(holder)].entry;
     report(up_to_date_line(entry));
@@ -104,20 +100,20 @@ std::string write_into_folder(const nl::NodelistSetting& setting,
   // this one has just written.
   std::string clash;
   if (listed(setting, name, &clash)) {
-    if (!holds_current(setting, clash))
+    if (!holds_current(chain, setting, clash))
       fatal(clash_error(clash));
     report(up_to_date_line(clash));
     return clash;
   }
-  make_own_copy();
-  CurrentList& current = current_list();
+  chain.make_own_copy();
+  CurrentList& current = chain.current_list();
   if (!current.made->flush_to_disk())
     fatal(write_error(name));
   std::string path = setting.nodelist_dir + name;
   switch (current.made->place(path.c_str())) {
   case platform::Placed::placed: break;
   case platform::Placed::exists:
-    if (!holds_current(setting, name))
+    if (!holds_current(chain, setting, name))
       fatal(clash_error(name));
     report(up_to_date_line(name));
     return name;
@@ -128,8 +124,8 @@ std::string write_into_folder(const nl::NodelistSetting& setting,
   return name;
 }
 
-void prune(const std::vector<Candidate>& candidates, const std::string& kept) {
-  const CurrentList& current = current_list();
+void prune(const CurrentList& current, const std::vector<Candidate>& candidates,
+           const std::string& kept) {
   for (const Candidate& c : candidates) {
     if (!c.in_list_folder || c.kind != TextKind::list || !(c.date < current.date) ||
         c.entry == kept)

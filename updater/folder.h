@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "updater/candidates.h"
 #include "common/nodelist/nodelist_location.h"
+#include "updater/candidates.h"
+#include "updater/chain.h"
 
 namespace updater {
 
@@ -16,19 +17,20 @@ namespace updater {
 /// what runs that were killed left.
 void remove_leftovers(const std::string& dir);
 
-/// Writes the current list to standard output, once it is a file of the
-/// run's own, and says so under `name`.
-void write_to_standard_output(const std::string& name);
+/// Writes the chain's current list to standard output, once it is a file of
+/// the run's own, and says so under `name`.
+void write_to_standard_output(Chain& chain, const std::string& name);
 
-/// Finds the current list in a file of the nodelist folder that the other
-/// tools' search lists, or writes it there as `name`; returns the entry that
-/// holds it.
-std::string write_into_folder(const nl::NodelistSetting& setting,
+/// Finds the chain's current list in a file of the nodelist folder that the
+/// other tools' search lists, or writes it there as `name`; returns the
+/// entry that holds it.
+std::string write_into_folder(Chain& chain, const nl::NodelistSetting& setting,
                               const std::vector<Candidate>& candidates, const std::string& name);
 
 /// Removes the lists of the nodelist folder dated earlier than the current
 /// list, all but `kept`.
-void prune(const std::vector<Candidate>& candidates, const std::string& kept);
+void prune(const CurrentList& current, const std::vector<Candidate>& candidates,
+           const std::string& kept);
 
 /// A note when the other tools' search would choose another list than `kept`.
 void note_other_choice(const nl::NodelistSetting& setting, const std::string& kept);

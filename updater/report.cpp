@@ -8,6 +8,10 @@ namespace updater {
 
 namespace {
 
+// The process's own state, read by every end of the run: whether the block
+// has begun, whether an error was reported, and the removal of the lists
+// made. Kept here rather than passed, since each of the many places that may
+// end the run would need it.
 bool block_started = false;
 bool failed = false;
 void (*cleanup_hook)() = nullptr;

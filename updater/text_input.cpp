@@ -100,34 +100,31 @@ private:
   char last_ = 0;
 };
 
-TextInput input_a;
-TextInput input_b;
+}  // namespace
 
-Compared failure_of(Compared otherwise) {
-  if (input_a.failed())
+Compared TextComparison::failure_of(Compared otherwise) const {
+  if (input_a_.failed())
     return Compared::first_failed;
-  if (input_b.failed())
+  if (input_b_.failed())
     return Compared::second_failed;
   return otherwise;
 }
 
-Compared open_both(const TextPlace& a, const TextPlace& b) {
-  if (!input_a.open(a, nl::KeepLineEnd::yes))
+Compared TextComparison::open_both(const TextPlace& a, const TextPlace& b) {
+  if (!input_a_.open(a, nl::KeepLineEnd::yes))
     return Compared::first_failed;
-  if (!input_b.open(b, nl::KeepLineEnd::yes))
+  if (!input_b_.open(b, nl::KeepLineEnd::yes))
     return Compared::second_failed;
   return Compared::same;
 }
 
-}  // namespace
-
-Compared compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace& b,
-                       std::uint64_t line_b) {
+Compared TextComparison::compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace& b,
+                                       std::uint64_t line_b) {
   Compared opened = open_both(a, b);
   if (opened != Compared::same)
     return opened;
-  LineStream sa(&input_a.reader());
-  LineStream sb(&input_b.reader());
+  LineStream sa(&input_a_.reader());
+  LineStream sb(&input_b_.reader());
   Compared result = Compared::different;
   if (sa.skip_lines(line_a) && sb.skip_lines(line_b)) {
     for (;;) {
@@ -149,17 +146,17 @@ Compared compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace
     }
   }
   result = failure_of(result);
-  input_a.close();
-  input_b.close();
+  input_a_.close();
+  input_b_.close();
   return result;
 }
 
-Compared compare_texts(const TextPlace& a, const TextPlace& b) {
+Compared TextComparison::compare_texts(const TextPlace& a, const TextPlace& b) {
   Compared opened = open_both(a, b);
   if (opened != Compared::same)
     return opened;
-  LineStream sa(&input_a.reader());
-  LineStream sb(&input_b.reader());
+  LineStream sa(&input_a_.reader());
+  LineStream sb(&input_b_.reader());
   Compared result;
   for (;;) {
     std::string_view ca = sa.chunk();
@@ -177,8 +174,8 @@ Compared compare_texts(const TextPlace& a, const TextPlace& b) {
     sb.consume(size);
   }
   result = failure_of(result);
-  input_a.close();
-  input_b.close();
+  input_a_.close();
+  input_b_.close();
   return result;
 }
 

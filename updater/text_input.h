@@ -66,13 +66,29 @@ private:
 /// How a comparison of two texts ended.
 enum class Compared { same, different, first_failed, second_failed };
 
-/// Compares line `line_a` of one text with line `line_b` of another (0 is
-/// the first line), byte for byte, line ends left out.
-Compared compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace& b,
-                       std::uint64_t line_b);
+/// Compares texts, reading each pair through the two inputs it holds
+/// (their blocks are large: keep the object in static storage).
+class TextComparison {
+public:
+  TextComparison() = default;
+  TextComparison(const TextComparison&) = delete;
+  TextComparison& operator=(const TextComparison&) = delete;
 
-/// Whether two texts hold the same lines as read: line ends and the closing
-/// Ctrl-Z aside, so an LF-only copy of a list is the same list.
-Compared compare_texts(const TextPlace& a, const TextPlace& b);
+  /// Compares line `line_a` of one text with line `line_b` of another (0 is
+  /// the first line), byte for byte, line ends left out.
+  Compared compare_lines(const TextPlace& a, std::uint64_t line_a, const TextPlace& b,
+                         std::uint64_t line_b);
+
+  /// Whether two texts hold the same lines as read: line ends and the closing
+  /// Ctrl-Z aside, so an LF-only copy of a list is the same list.
+  Compared compare_texts(const TextPlace& a, const TextPlace& b);
+
+private:
+  Compared open_both(const TextPlace& a, const TextPlace& b);
+  Compared failure_of(Compared otherwise) const;
+
+  TextInput input_a_;
+  TextInput input_b_;
+};
 
 }  // namespace updater

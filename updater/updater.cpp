@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "common/frame/frame.h"
+#include "common/nodelist/nodelist_location.h"
 #include "platform/files.h"
 #include "updater/candidates.h"
 #include "updater/chain.h"
 #include "updater/folder.h"
 #include "updater/messages.h"
 #include "updater/report.h"
-#include "common/nodelist/nodelist_location.h"
 
 namespace updater {
 
@@ -23,23 +23,23 @@ struct Options {
   bool prune = false;
 };
 
-Options options;
-nl::ToolOptions tool_options;
-nl::NodelistLocation location;
-const nl::NodelistSetting& setting = location.setting;
-std::vector<Candidate> candidates;
+// What the arguments ask for.
+struct Arguments {
+  Options options;
+  nl::ToolOptions tool;
+};
 
-void take_arguments(int argc, char** argv) {
+void take_arguments(int argc, char** argv, Arguments* arguments, nl::NodelistLocation* location) {
   if (argc > 5)
     nl::usage_exit();
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] != '-')
       nl::usage_exit();
     switch (nl::option_letter(argv[i])) {
-    case 'q': tool_options.quiet = 1; break;
-    case 'o': options.output = true; break;
-    case 'p': options.prune = true; break;
-    case 'c': location.config_path = argv[i] + 2; break;
+    case 'q': arguments->tool.quiet = 1; break;
+    case 'o': arguments->options.output = true; break;
+    case 'p': arguments->options.prune = true; break;
+    case 'c': location->config_path = argv[i] + 2; break;
     default: nl::usage_exit();
     }
   }
@@ -52,29 +52,33 @@ void gathered_line(const std::string& line, LineKind kind) {
     report(line);
 }
 
-[[noreturn]] void run() {
+[[noreturn]] void run(const Arguments& arguments, nl::NodelistLocation& location,
+                      CandidateGatherer& gatherer, Chain& chain) {
   if (nl::LocationResult failed = nl::load_nl_setting(&location))
     nl::location_exit(*failed, location);
+  const nl::NodelistSetting& setting = location.setting;
+  const Options& options = arguments.options;
   // The lists are made in the nodelist folder, or with -O in the host's
   // temporary folder, which leaves the folders as they are.
   std::string work_dir = options.output ? platform::temporary_folder() : setting.nodelist_dir;
   remove_leftovers(work_dir);
 
-  if (!gather_candidates(setting, &candidates, gathered_line))
+  std::vector<Candidate> candidates;
+  if (!gatherer.gather(setting, &candidates, gathered_line))
     out_of_memory();
-  if (!start_chain(&candidates, work_dir, setting.nodelist_base))
+  if (!chain.start(&candidates, work_dir, setting.nodelist_base))
     fatal(no_list_error());
-  build_chain(tool_options);
-  judge_unapplied();
+  chain.build(arguments.tool);
+  chain.judge_unapplied();
 
-  std::string name = current_file_name();
+  std::string name = chain.current_file_name();
   if (options.output) {
-    write_to_standard_output(name);
+    write_to_standard_output(chain, name);
     finish_run();
   }
-  std::string kept = write_into_folder(setting, candidates, name);
+  std::string kept = write_into_folder(chain, setting, candidates, name);
   if (options.prune && !run_failed())
-    prune(candidates, kept);
+    prune(chain.current_list(), candidates, kept);
   note_other_choice(setting, kept);
   finish_run();
 }
@@ -82,11 +86,19 @@ void gathered_line(const std::string& line, LineKind kind) {
 }  // namespace
 
 void updater_main(int argc, char** argv) {
-  tool_options = nl::start_tool(texts, &argc, argv);
-  take_arguments(argc, argv);
-  set_cleanup(discard_work_files);
+  Arguments arguments;
+  arguments.tool = nl::start_tool(texts, &argc, argv);
+  nl::NodelistLocation location;
+  take_arguments(argc, argv, &arguments, &location);
+  // In static storage: their readers, cursors and writer hold blocks too
+  // large for the stack.
+  static CandidateGatherer gatherer;
+  static Chain chain;
+  // Every end of the run removes the lists made; the chain, being static,
+  // is reached without a capture.
+  set_cleanup([] { chain.discard_work_files(); });
   try {
-    run();
+    run(arguments, location, gatherer, chain);
   } catch (const std::bad_alloc&) {
     out_of_memory();
   }

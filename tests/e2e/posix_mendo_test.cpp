@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,7 @@
 #include "updater/messages.h"
 
 namespace ts = testing_support;
+using ts::crlf;
 using ts::mendo_program;
 using ts::read_file;
 using ts::RunOptions;
@@ -298,6 +300,54 @@ TEST(MendoHostile, EntriesThatAreNoFilesAreNotRead) {
     struct stat after {};
     EXPECT_EQ(::lstat(entry.c_str(), &after), 0) << "the entry stays";
   }
+}
+
+TEST(MendoHostile, ListToStandardOutputThroughAPipeAndWhereItIsRefused) {
+  // Larger than a pipe holds, so the copy into a pipe waits for its reader.
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "47", "--bytes", "1000000"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), week.old_list);
+  write_file(dir.file("nodediff.008"), week.diff);
+  RunOptions base;
+  base.args = {"-O"};
+  base.env = {{"NL", dir.path()}};
+  const std::string steps = step_to_008(week);
+  const std::string refused = crlf("\nerror writing standard output!\n");
+  const struct {
+    const char* why;
+    bool live_pipe;
+    bool closed_pipe;
+    bool sigpipe_ignored;
+    const char* stdout_path;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"a pipe read to its end", true, false, false, "",
+       done_err(steps + updater::output_line("nodelist.008")), 0},
+      {"a pipe nobody reads, SIGPIPE at its default: a silent end by it", false, true, false, "",
+       failed_err(steps), 128 + SIGPIPE},
+      {"a pipe nobody reads, SIGPIPE ignored: a write error", false, true, true, "",
+       failed_err(steps) + refused, 1},
+      {"a full disk", false, false, false, "/dev/full", failed_err(steps) + refused, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    RunOptions options = base;
+    if (c.live_pipe)
+      options.while_output_held = [] {};
+    options.stdout_closed_pipe = c.closed_pipe;
+    options.sigpipe_ignored = c.sigpipe_ignored;
+    options.stdout_path = c.stdout_path;
+    const RunResult result = ts::run_program(mendo_program, options);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+    if (c.live_pipe) {
+      EXPECT_TRUE(result.out == week.new_list) << result.out.size() << " bytes out";
+    }
+  }
+  EXPECT_EQ(ts::folder_names(dir.path()),
+            (std::vector<std::string>{"nodediff.008", "nodelist.001"}));
 }
 
 TEST(MendoHostile, NamesHiddenOrWithoutExtensionAreNotRead) {

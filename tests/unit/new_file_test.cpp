@@ -94,7 +94,9 @@ TEST(NewFile, ScratchCopiesOutFromItsStartAndLeavesNoEntry) {
 
     NewFile out;
     ASSERT_TRUE(out.create(dir.path(), prefix));
-    EXPECT_EQ(platform::copy_file(scratch.file(), out.file()), platform::Copied::copied);
+    char block[4096];
+    EXPECT_EQ(platform::copy_file(scratch.file(), out.file(), block, sizeof block),
+              platform::Copied::copied);
     std::string copied = read_file(out.path());
     EXPECT_EQ(copied.size(), bytes.size());
     EXPECT_TRUE(copied == bytes);

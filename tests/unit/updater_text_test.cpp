@@ -36,17 +36,18 @@ TEST(CompareTexts, SameLinesWhateverTheLineEnds) {
       {"one\r\r\n", "one\n", Compared::different, "a CR that is text"},
       {"", "\x1A", Compared::same, "no line at all"},
   };
+  static updater::TextComparison comparison;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     write_file(dir.path() + "/a", c.a);
     write_file(dir.path() + "/b", c.b);
-    EXPECT_EQ(
-        updater::compare_texts(TextPlace{dir.path() + "/a", -1}, TextPlace{dir.path() + "/b", -1}),
-        c.expected);
+    EXPECT_EQ(comparison.compare_texts(TextPlace{dir.path() + "/a", -1},
+                                       TextPlace{dir.path() + "/b", -1}),
+              c.expected);
   }
-  EXPECT_EQ(
-      updater::compare_texts(TextPlace{dir.path() + "/none", -1}, TextPlace{dir.path() + "/b", -1}),
-      Compared::first_failed);
+  EXPECT_EQ(comparison.compare_texts(TextPlace{dir.path() + "/none", -1},
+                                     TextPlace{dir.path() + "/b", -1}),
+            Compared::first_failed);
 }
 
 TEST(CompareLines, OneLineOfEach) {
@@ -55,10 +56,11 @@ TEST(CompareLines, OneLineOfEach) {
   write_file(dir.path() + "/a", "first\r\n" + long_line + "\r\nthird");
   write_file(dir.path() + "/b", long_line + "\nsecond\n");
   TextPlace a{dir.path() + "/a", -1}, b{dir.path() + "/b", -1};
-  EXPECT_EQ(updater::compare_lines(a, 1, b, 0), Compared::same);
-  EXPECT_EQ(updater::compare_lines(a, 0, b, 0), Compared::different);
-  EXPECT_EQ(updater::compare_lines(a, 2, b, 2), Compared::different);  // b has no third line
-  EXPECT_EQ(updater::compare_lines(a, 0, a, 0), Compared::same);
+  static updater::TextComparison comparison;
+  EXPECT_EQ(comparison.compare_lines(a, 1, b, 0), Compared::same);
+  EXPECT_EQ(comparison.compare_lines(a, 0, b, 0), Compared::different);
+  EXPECT_EQ(comparison.compare_lines(a, 2, b, 2), Compared::different);  // b has no third line
+  EXPECT_EQ(comparison.compare_lines(a, 0, a, 0), Compared::same);
 }
 
 TEST(ListWriter, FirstLineAndSumOfWhatIsWritten) {
