@@ -125,7 +125,7 @@ void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
 }
 
 // Whether two folders of the setting are written as one: the same text,
-// whichever separator ends it ("/a/" and "/a\\" on a host that takes both).
+// whichever separator ends it ("/a/" and "/a\" on a host that takes both).
 bool same_folder(std::string_view a, std::string_view b) {
   while (!a.empty() && platform::is_separator(a.back()))
     a.remove_suffix(1);
