@@ -70,9 +70,8 @@ void cutter_main(int argc, char** argv) {
   // In static storage, as the reader: at a fixed address the pass's state
   // takes no register from the reader's loop.
   static CutPass pass(arguments.selectors);
-  nl::PassInput& input =
-      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::as_read, location.nodelist_name,
-                     options);
+  nl::PassInput& input = nl::start_pass(location.nodelist_file, nl::KeepLineEnd::as_read,
+                                        location.nodelist_name, options);
   pass.cut_nodelist(input.reader());
   nl::end_of_pass(input);
 }

@@ -115,8 +115,7 @@ void reducer_main(int argc, char** argv) {
     nl::location_exit(*failed, location);
 
   nl::PassInput& input =
-      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::yes, location.nodelist_name,
-                     options);
+      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::yes, location.nodelist_name, options);
   reduce_nodelist(input.reader());
   nl::end_of_pass(input);
 }

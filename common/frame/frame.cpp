@@ -16,7 +16,6 @@ namespace nl {
 const char* const credit_text =
     "Free tools for the FidoNet nodelist, for every sysop who keeps one.";
 
-
 namespace {
 
 const ToolTexts* texts = nullptr;
@@ -170,8 +169,7 @@ void done_exit() {
   finish(0);
 }
 
-void verified_done_exit(std::string_view name, const NodelistCrc& crc,
-                        const ToolOptions& options) {
+void verified_done_exit(std::string_view name, const NodelistCrc& crc, const ToolOptions& options) {
   flush_or_exit();
   if (!crc.has_value())
     error_exit("\n", name, ": no CRC in its first line!\n");

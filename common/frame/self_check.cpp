@@ -46,8 +46,8 @@ bool own_program_intact() {
   std::size_t head = 0;
   bool ok = true;
   while (head < sizeof block) {
-    std::ptrdiff_t n = platform::read_some(file, reinterpret_cast<char*>(block) + head,
-                                           sizeof block - head);
+    std::ptrdiff_t n =
+        platform::read_some(file, reinterpret_cast<char*>(block) + head, sizeof block - head);
     if (n < 0)
       ok = false;
     if (n <= 0)

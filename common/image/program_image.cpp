@@ -129,7 +129,8 @@ bool read_pe(const unsigned char* head, std::size_t head_size, ProgramImage* ima
   std::uint64_t optional_size = h.field(pe + 20, 2);
   std::uint64_t optional = pe + 24;
   std::uint64_t magic = h.field(optional, 2);
-  if ((magic != 0x10B && magic != 0x20B) || !h.holds(optional, std::max<std::uint64_t>(optional_size, 32)))
+  if ((magic != 0x10B && magic != 0x20B) ||
+      !h.holds(optional, std::max<std::uint64_t>(optional_size, 32)))
     return false;
   std::uint64_t entry = h.field(optional + 16, 4);
   std::uint64_t image_base = magic == 0x20B ? h.field(optional + 24, 8) : h.field(optional + 28, 4);
@@ -217,7 +218,8 @@ void ImageChecksum::add(const unsigned char* data, std::size_t size) {
       continue;
     }
     std::uint64_t range_end = range.file_offset + range.size;
-    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, range_end - file_position_));
+    std::size_t take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, range_end - file_position_));
     add_range_bytes(data, take);
     data += take;
     size -= take;

@@ -179,8 +179,17 @@ TEST(PosixMemory, DirectorySearchWithoutMemoryEndsWithTheMemoryMessage) {
     RunOptions options;
     options.env = {{"NL", dir.path()},
                    {"ASAN_OPTIONS", "detect_leaks=0"}};  // LeakSanitizer cannot run traced
-    options.args = {"-f", "-o", dir.file("trace"), "-P", dir.path() + "/", "-e", "trace=openat",
-                    "-e", "inject=openat:error=ENOMEM", "--", c.program};
+    options.args = {"-f",
+                    "-o",
+                    dir.file("trace"),
+                    "-P",
+                    dir.path() + "/",
+                    "-e",
+                    "trace=openat",
+                    "-e",
+                    "inject=openat:error=ENOMEM",
+                    "--",
+                    c.program};
     options.args.insert(options.args.end(), c.args.begin(), c.args.end());
     RunResult run = run_program(strace, options);
     ASSERT_NE(read_file(dir.file("trace")).find("(INJECTED)"), std::string::npos);

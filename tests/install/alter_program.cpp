@@ -7,8 +7,8 @@
 //
 //   alter_program PROGRAM {--credit | --code | --stamp}
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[2], "--credit") == 0) {
     at = bytes.find(testing_support::credit_line);
   } else if (std::strcmp(argv[2], "--stamp") == 0) {
-    auto marker = bytes.find(std::string(reinterpret_cast<const char*>(nl::stamp_marker),
-                                         nl::stamp_marker_size));
+    auto marker = bytes.find(
+        std::string(reinterpret_cast<const char*>(nl::stamp_marker), nl::stamp_marker_size));
     if (marker != std::string::npos)
       at = marker + nl::stamp_marker_size + 8;
   } else {

@@ -1,7 +1,7 @@
 // The names MENDO writes and the setting it reads.
 
-#include "updater/list_name.h"
 #include "common/nodelist/nodelist_location.h"
+#include "updater/list_name.h"
 
 #include "platform/directory.h"
 
