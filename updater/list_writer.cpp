@@ -3,6 +3,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/text/dos_text.h"
+
 namespace updater {
 
 ListWriter::~ListWriter() { stop_threads(); }
@@ -153,8 +155,7 @@ bool ListWriter::finish() {
   hand_over();
   stop_threads();
   // The closing Ctrl-Z is no part of the sum.
-  static constexpr char ctrl_z = 0x1A;
-  if (!failed_ && !file_->write(&ctrl_z, 1))
+  if (!failed_ && !file_->write(&nl::ctrl_z, 1))
     failed_ = true;
   return !failed_;
 }

@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "common/text/dos_text.h"
 #include "updater/list_writer.h"
 
 namespace updater {
 
 namespace {
-
-constexpr char ctrl_z = 0x1A;
 
 const char* find_lf(const char* from, const char* to) {
   return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
@@ -43,11 +42,11 @@ bool TextCursor::refill() {
     at_end_ = true;
     return false;
   }
-  end_ = block_ + n;
-  if (char* z = static_cast<char*>(std::memchr(block_, ctrl_z, static_cast<std::size_t>(n)))) {
-    end_ = z;
+  // A Ctrl-Z ends the text: nothing from it on is ever read.
+  const std::size_t text = nl::text_size(block_, static_cast<std::size_t>(n));
+  end_ = block_ + text;
+  if (text < static_cast<std::size_t>(n))
     at_end_ = true;
-  }
   if (sink_ && end_ > block_)
     sink_->feed(block_, static_cast<std::size_t>(end_ - block_));
   return end_ > block_;
