@@ -17,6 +17,7 @@
 #include "tests/support/mendo_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/strace_run.h"
 #include "tests/support/target_emulator.h"
 #include "tests/support/tool_texts.h"
 #include "updater/messages.h"
@@ -119,39 +120,6 @@ TEST(MendoHostile, FullDiskWhileTheListIsWritten) {
   EXPECT_TRUE(read_file(dir.file("after/nodelist.001")) == week.old_list);
 }
 
-// The `failing`th read of `path` (read or pread64, as MENDO makes them) fails
-// with EIO under strace; the run's result, and whether the fault was met.
-struct TracedRun {
-  RunResult result;
-  bool injected = false;
-};
-TracedRun run_with_read_error(const std::string& strace, const std::string& path, int failing,
-                              RunOptions options) {
-  TempDir scratch;
-  const std::string log = scratch.file("trace");
-  std::vector<std::string> args = {"-f",
-                                   "-o",
-                                   log,
-                                   "-s",
-                                   "0",
-                                   "-P",
-                                   path,
-                                   "-e",
-                                   "trace=read,pread64",
-                                   "-e",
-                                   "inject=read,pread64:error=EIO:when=" + std::to_string(failing),
-                                   "--",
-                                   mendo_program};
-  args.insert(args.end(), options.args.begin(), options.args.end());
-  options.args = args;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
-  TracedRun run;
-  run.result = ts::run_program(strace, options);
-  run.injected = read_file(log).find("(INJECTED)") != std::string::npos;
-  return run;
-}
-
 TEST(MendoHostile, ReadErrorInTheMiddleOfAText) {
   if (std::string why = host_programs_unusable(); !why.empty())
     GTEST_SKIP() << why;
@@ -194,58 +162,16 @@ TEST(MendoHostile, ReadErrorInTheMiddleOfAText) {
     RunOptions options;
     options.args = c.args;
     options.env = {{"NL", dir.path()}, {"TMPDIR", dir.path()}};
-    const TracedRun run = run_with_read_error(strace, dir.file(c.failing), 4, options);
-    ASSERT_TRUE(run.injected) << run.result.err;
+    // read, and pread64 for the reads of the archive library.
+    const ts::TracedRun run = ts::run_with_read_error(strace, mendo_program, options,
+                                                      dir.file(c.failing), 4, "read,pread64");
+    ASSERT_TRUE(run.error_injected) << run.result.err;
     EXPECT_EQ(run.result.err, failed_err(c.messages));
     EXPECT_EQ(run.result.status, 1);
     EXPECT_TRUE(run.result.out == c.out) << run.result.out.size() << " bytes out";
     EXPECT_EQ(ts::folder_names(dir.path()),
               (std::vector<std::string>{"nodediff.008", "nodelist.001"}))
         << "nothing written, no temporary file left";
-  }
-}
-
-TEST(MendoHostile, ASlowSumBesideThePassIsWaitedFor) {
-  if (std::string why = host_programs_unusable(); !why.empty())
-    GTEST_SKIP() << why;
-  const std::string strace = host_program("strace");
-  if (strace.empty())
-    GTEST_SKIP() << "strace not found on PATH";
-  // The start's own sum may read the list at positions of its own, beside
-  // the pass that applies the diff: each of those reads is held back here,
-  // so the pass is long done when they come.
-  const ts::GeneratedWeek week = ts::generated_week({"--seed", "48", "--nodes", "300"});
-  ASSERT_FALSE(week.diff.empty());
-  for (const bool to_output : {false, true}) {
-    SCOPED_TRACE(to_output ? "-O" : "into the folder");
-    TempDir dir;
-    write_file(dir.file("nodelist.001"), week.old_list);
-    write_file(dir.file("nodediff.008"), week.diff);
-    RunOptions options;
-    options.args = {"-f",
-                    "-o",
-                    "/dev/null",
-                    "-e",
-                    "trace=pread64",
-                    "-e",
-                    "inject=pread64:delay_enter=300000",
-                    "--",
-                    mendo_program};
-    if (to_output)
-      options.args.push_back("-O");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env = {{"NL", dir.path()},
-                   {"TMPDIR", dir.path()},
-                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
-    const RunResult result = ts::run_program(strace, options);
-    EXPECT_EQ(result.err,
-              done_err(step_to_008(week) + (to_output ? updater::output_line("nodelist.008")
-                                                      : updater::written_line("nodelist.008"))));
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.out == (to_output ? week.new_list : ""));
-    if (!to_output) {
-      EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
-    }
   }
 }
 

@@ -13,14 +13,17 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/strace_run.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
 using testing_support::read_file;
 using testing_support::run_program;
+using testing_support::run_with_read_error;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::TracedRun;
 using testing_support::write_file;
 
 namespace {
@@ -96,68 +99,6 @@ std::string strace_program() {
     start = end + 1;
   }
   return {};
-}
-
-struct TracedRun {
-  RunResult result;
-  /// What the reads of the traced file brought before the failing one.
-  std::string bytes_read;
-  bool error_injected = false;
-};
-
-// Runs `program` under strace with the `failing_read`th read of `path`
-// failing with EIO; reads of other files (the program's own, for
-// its self-check) go through untouched.
-TracedRun run_with_read_error(const std::string& strace, const std::string& program,
-                              RunOptions options, const std::string& path, int failing_read) {
-  const std::string call = "read";
-  TempDir scratch;
-  std::string log = scratch.file("trace");
-  std::vector<std::string> args = {"-f",
-                                   "-o",
-                                   log,
-                                   "-s",
-                                   "0",
-                                   "-P",
-                                   path,
-                                   "-e",
-                                   "trace=" + call,
-                                   "-e",
-                                   "inject=" + call +
-                                       ":error=EIO:when=" + std::to_string(failing_read),
-                                   "--",
-                                   program};
-  args.insert(args.end(), options.args.begin(), options.args.end());
-  options.args = args;
-  // LeakSanitizer stops the world with ptrace, which a traced program cannot.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
-
-  TracedRun run;
-  run.result = run_program(strace, options);
-  std::size_t count = 0;
-  std::string trace = read_file(log);
-  for (std::size_t start = 0; start < trace.size();) {
-    std::size_t end = trace.find('\n', start);
-    if (end == std::string::npos)
-      end = trace.size();
-    std::string line = trace.substr(start, end - start);
-    start = end + 1;
-    // With -f each line begins with the id of its thread.
-    line.erase(0, line.find_first_not_of("0123456789 "));
-    if (!line.starts_with(call + "("))
-      continue;
-    if (line.find("(INJECTED)") != std::string::npos) {
-      run.error_injected = true;
-      break;
-    }
-    // The result stands last, after " = ".
-    std::size_t result = line.rfind(" = ");
-    if (result != std::string::npos)
-      count += std::stoul(line.substr(result + 3));
-  }
-  run.bytes_read = read_file(path).substr(0, count);
-  return run;
 }
 
 // The reason the strace tests cannot run here, or empty.
