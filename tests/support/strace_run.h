@@ -24,8 +24,8 @@ struct TracedRun {
 /// positions) on `path` failing with EIO; calls on other files (the
 /// program's own, for its self-check) go through untouched.
 inline TracedRun run_with_read_error(const std::string& strace, const std::string& program,
-                                     RunOptions options, const std::string& path,
-                                     int failing_read, const std::string& calls = "read") {
+                                     RunOptions options, const std::string& path, int failing_read,
+                                     const std::string& calls = "read") {
   TempDir scratch;
   std::string log = scratch.file("trace");
   std::vector<std::string> args = {"-f",
