@@ -163,13 +163,14 @@ void memory_exit() {
   error_exit("\nnot enough memory!\n");
 }
 
-void done_exit() {
+void done_exit(RunOutcome outcome) {
   flush_or_exit();
   err_write(texts->trailer);
-  finish(0);
+  finish(outcome == RunOutcome::not_found ? 3 : 0);
 }
 
-void verified_done_exit(std::string_view name, const NodelistCrc& crc, const ToolOptions& options) {
+void verified_done_exit(std::string_view name, const NodelistCrc& crc, const ToolOptions& options,
+                        RunOutcome outcome) {
   flush_or_exit();
   if (!crc.has_value())
     error_exit("\n", name, ": no CRC in its first line!\n");
@@ -190,7 +191,7 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc, const Too
     err_write_value(crc.contents());
     err_write(" ok\n");
   }
-  done_exit();
+  done_exit(outcome);
 }
 
 void changed_exit(std::string_view name) {

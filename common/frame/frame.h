@@ -55,6 +55,11 @@ ToolOptions start_tool(const ToolTexts& texts, int* argc, char** argv);
 /// then `selectors` (each with its sign and a blank behind it), then "...\n".
 void echo_selectors(std::string_view selectors, const ToolOptions& options);
 
+/// How a complete run ends: status 0, or 3 when a look-up wrote nothing, or
+/// not every entry it was asked for by its exact address (TROVO). Either way
+/// the trailer is written.
+enum class RunOutcome { complete, not_found };
+
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
 /// Flushes standard output (a failure there is reported instead), then
@@ -62,14 +67,16 @@ void echo_selectors(std::string_view selectors, const ToolOptions& options);
 /// any allocation that fails ends the run here.
 [[noreturn]] void memory_exit();
 /// Flushes standard output (a failure there is reported instead), writes the
-/// trailer; status 0.
-[[noreturn]] void done_exit();
+/// trailer; status 0, or 3 for RunOutcome::not_found.
+[[noreturn]] void done_exit(RunOutcome outcome = RunOutcome::complete);
 /// With --verify, the end of a run that read `name` to its end: flushes
 /// standard output, then tells whether the sum of the contents matches the
-/// value in the first line. A match ends as done_exit does (its line left out
-/// with -Q); a mismatch or no value ends the run with status 1, no trailer.
+/// value in the first line. A match ends as done_exit(outcome) does (its
+/// line left out with -Q); a mismatch or no value ends the run with status 1,
+/// no trailer.
 [[noreturn]] void verified_done_exit(std::string_view name, const NodelistCrc& crc,
-                                     const ToolOptions& options);
+                                     const ToolOptions& options,
+                                     RunOutcome outcome = RunOutcome::complete);
 /// With --verify, the end of a run whose input `name` changed while it was
 /// read: flushes standard output, then says so; status 1, no trailer.
 [[noreturn]] void changed_exit(std::string_view name);

@@ -17,7 +17,7 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
   return input;
 }
 
-void end_of_pass(PassInput& input, void (*on_whole_input)()) {
+void end_of_pass(PassInput& input, void (*on_whole_input)(), RunOutcome outcome) {
   // An early stop ends the writing, not the reading: the sum needs every
   // byte, read by the same descriptor as the rest.
   const bool verify = input.options().verify;
@@ -33,9 +33,9 @@ void end_of_pass(PassInput& input, void (*on_whole_input)()) {
     // 65536; a change of the file's state on top of it says so in words.
     if (input.changed())
       changed_exit(input.name());
-    verified_done_exit(input.name(), crc, input.options());
+    verified_done_exit(input.name(), crc, input.options(), outcome);
   }
-  done_exit();
+  done_exit(outcome);
 }
 
 }  // namespace nl

@@ -56,7 +56,9 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
 /// The end of the pass: with --verify the rest of the input is read by the
 /// same reader, for the sum; a read error ends the run with its message;
 /// then `on_whole_input`, when given, writes what only an input read to its
-/// end without error brings; then the verdict of --verify, and the trailer.
-[[noreturn]] void end_of_pass(PassInput& input, void (*on_whole_input)() = nullptr);
+/// end without error brings; then the verdict of --verify, and the trailer,
+/// with the status that `outcome` gives when nothing failed.
+[[noreturn]] void end_of_pass(PassInput& input, void (*on_whole_input)() = nullptr,
+                              RunOutcome outcome = RunOutcome::complete);
 
 }  // namespace nl
