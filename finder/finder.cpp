@@ -96,8 +96,7 @@ void write_pattern_notes(const Query& query, const LookupPass& pass, const std::
            boss);
     }
     if (!pattern.domain.empty())
-      note(pattern.written, ": the domain is not matched; TROVO reads one network's list, ",
-           list);
+      note(pattern.written, ": the domain is not matched; TROVO reads one network's list, ", list);
   }
 }
 
@@ -137,10 +136,10 @@ void finder_main(int argc, char** argv) {
                                         location.nodelist_name, options);
   char number[24];
   while (pass.find_entries(input.reader()) == PassStop::long_line) {
-    std::string_view digits(number, static_cast<std::size_t>(
-                                        nl::put_decimal(number, static_cast<std::int64_t>(
-                                                                    pass.long_line_number())) -
-                                        number));
+    std::string_view digits(
+        number,
+        static_cast<std::size_t>(
+            nl::put_decimal(number, static_cast<std::int64_t>(pass.long_line_number())) - number));
     note("line ", digits, " of ", list, " is longer than 65536 characters: no entry");
   }
   // A list not read to its end tells nothing of what it lacks.

@@ -65,8 +65,8 @@ public:
       if (!read_connection(flag, &connection))
         continue;
       if (!connection.value.host.empty()) {
-        InternetAddress address{connection.protocol, connection.value.host,
-                                port_of(connection), HostSource::flag};
+        InternetAddress address{connection.protocol, connection.value.host, port_of(connection),
+                                HostSource::flag};
         if (!written_before(index, address))
           sink(address), ++count;
         continue;

@@ -17,8 +17,8 @@ void write_host_and_port(const InternetAddress& address) {
   out_write_plain(address.host);
   out_write_plain(ipv6 ? "]:" : ":");
   char digits[24];
-  out_write_plain(std::string_view(digits, static_cast<std::size_t>(
-                                               nl::put_decimal(digits, address.port) - digits)));
+  out_write_plain(std::string_view(
+      digits, static_cast<std::size_t>(nl::put_decimal(digits, address.port) - digits)));
 }
 
 void write_plain(const FoundEntry& entry) {

@@ -50,8 +50,10 @@ struct NamedField {
   TextField field;
 };
 constexpr NamedField text_keys[] = {
-    {"name", TextField::name},   {"place", TextField::place},
-    {"sysop", TextField::sysop}, {"phone", TextField::phone},
+    {"name", TextField::name},
+    {"place", TextField::place},
+    {"sysop", TextField::sysop},
+    {"phone", TextField::phone},
     {"text", TextField::any_of_name_place_sysop},
 };
 

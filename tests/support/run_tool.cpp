@@ -9,6 +9,7 @@ const char* const varpo_program = VARPO_PATH;
 const char* const krune_program = KRUNE_PATH;
 const char* const nlgen_program = NLGEN_PATH;
 const char* const mendo_program = MENDO_PATH;
+const char* const trovo_program = TROVO_PATH;
 
 RunResult run_selde(std::vector<std::string> args, std::string input) {
   RunOptions options;

@@ -15,6 +15,7 @@ extern const char* const varpo_program;
 extern const char* const krune_program;
 extern const char* const nlgen_program;
 extern const char* const mendo_program;
+extern const char* const trovo_program;
 
 /// SELDE with `args`, `input` on its standard input.
 RunResult run_selde(std::vector<std::string> args, std::string input);

@@ -66,6 +66,22 @@ inline std::string echo(const std::string& listed) {
 }
 }  // namespace krune
 
+namespace trovo {
+inline const std::string banner =
+    crlf("\nTROVO - Nodelist Lookup ver. " NL_VERSION "\n" + credit_line + "\n");
+inline const std::string version = crlf("TROVO " NL_VERSION "\n");
+inline const std::string usage =
+    crlf("\nusage: TROVO [-Quiet] [-Full|-Json] [-C<config_file>] <address|text|key=text>..."
+         "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
+inline const std::string trailer = crlf("\ndone!\n");
+
+/// The echo without -Q: `listed` is each term as the echo shows it,
+/// followed by a blank.
+inline std::string echo(const std::string& listed) {
+  return crlf("\nLooking for " + listed + "...\n");
+}
+}  // namespace trovo
+
 namespace mendo {
 inline const std::string banner =
     crlf("\nMENDO - Nodelist Updating ver. " NL_VERSION "\n" + credit_line + "\n");
