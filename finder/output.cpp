@@ -152,8 +152,13 @@ void write_json(const FoundEntry& entry) {
     out_write_plain(",\"port\":");
     out_write_plain(std::string_view(
         digits, static_cast<std::size_t>(nl::put_decimal(digits, address.port) - digits)));
-    write_json_member("source", source_word(address.source));
-    out_write_plain("}");
+    // No host, no source.
+    if (address.host.empty())
+      out_write_plain(",\"source\":null}");
+    else {
+      write_json_member("source", source_word(address.source));
+      out_write_plain("}");
+    }
   });
   out_write_plain("]}\r\n");
 }

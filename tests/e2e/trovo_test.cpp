@@ -72,18 +72,14 @@ const std::string structure_list = list_of(structure);
 
 // The address of each entry of `structure`, in list order.
 const std::vector<std::pair<std::string, std::string>> addresses = {
-    {"2:2/0", "Zone,2,"},           {"2:2/5", ",5,Admin"},
-    {"2:22/0", "Host,22,"},         {"2:22/1", ",1,Direct"},
-    {"2:50/0", "Region,50,"},       {"2:50/7", ",7,"},
-    {"2:5020/0", "Host,5020,"},     {"2:5020/3", ",3,"},
-    {"2:5020/100", "Hub,100,"},     {"2:5020/1042", ",1042,"},
-    {"2:5020/1043", "Pvt,1043,"},   {"2:5020/200", "Hub,200,"},
-    {"2:5020/2001", ",2001,"},      {"2:5030/0", "Host,5030,"},
-    {"2:5030/1", ",1,After"},       {"2:60/0", "Region,60,"},
-    {"2:60/9", ",9,Sixty"},         {"3:3/0", "Zone,3,"},
-    {"3:3/9", "Hold,9,"},           {"3:3/10", "Down,10,"},
-    {"3:3/11", "Boss,11,"},         {"3:3/12", "zone,12,"},
-    {"3:3/13", ",13,"},
+    {"2:2/0", "Zone,2,"},       {"2:2/5", ",5,Admin"},        {"2:22/0", "Host,22,"},
+    {"2:22/1", ",1,Direct"},    {"2:50/0", "Region,50,"},     {"2:50/7", ",7,"},
+    {"2:5020/0", "Host,5020,"}, {"2:5020/3", ",3,"},          {"2:5020/100", "Hub,100,"},
+    {"2:5020/1042", ",1042,"},  {"2:5020/1043", "Pvt,1043,"}, {"2:5020/200", "Hub,200,"},
+    {"2:5020/2001", ",2001,"},  {"2:5030/0", "Host,5030,"},   {"2:5030/1", ",1,After"},
+    {"2:60/0", "Region,60,"},   {"2:60/9", ",9,Sixty"},       {"3:3/0", "Zone,3,"},
+    {"3:3/9", "Hold,9,"},       {"3:3/10", "Down,10,"},       {"3:3/11", "Boss,11,"},
+    {"3:3/12", "zone,12,"},     {"3:3/13", ",13,"},
 };
 
 std::string line_starting(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -209,7 +205,8 @@ TEST(TrovoAddresses, ARepeatedAddressIsNamedByItsFirstEntry) {
       ",1042,Second_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM,IBN",
   });
   RunResult exact = run_on_nodelist(trovo_program, list, {"2:5020/1042"});
-  EXPECT_EQ(exact.out, "2:5020/1042 ,1042,First_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM\r\n");
+  EXPECT_EQ(exact.out,
+            "2:5020/1042 ,1042,First_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM\r\n");
   EXPECT_EQ(exact.status, 0);
   RunResult wildcard = run_on_nodelist(trovo_program, list, {"2:5020/*"});
   EXPECT_EQ(written_addresses(wildcard.out),
@@ -228,7 +225,9 @@ TEST(TrovoTerms, EachTermAndTheirCombination) {
     const char* why;
   } cases[] = {
       {{"2:5020/1042"}, {"2:5020/1042"}, "an exact address"},
-      {{"2:5020/1042", "2:22/1"}, {"2:22/1", "2:5020/1042"}, "patterns are alternatives, list order"},
+      {{"2:5020/1042", "2:22/1"},
+       {"2:22/1", "2:5020/1042"},
+       "patterns are alternatives, list order"},
       {{"2:5020/1042", "2:5020/*"},
        {"2:5020/0", "2:5020/3", "2:5020/100", "2:5020/1042", "2:5020/1043", "2:5020/200",
         "2:5020/2001"},
@@ -334,7 +333,11 @@ TEST(TrovoTerms, TheEchoShowsEachTermAsWritten) {
   } cases[] = {
       {{"-F", "2:5020/*", "flag=IBN"}, "2:5020/* flag=IBN ", "options left out"},
       {{"sysop=ivan petrov", "2:5020/*"}, "\"sysop=ivan petrov\" 2:5020/* ", "a blank: quoted"},
-      {{"name=a\x01" "b", "2:5020/*"}, "name=a?b 2:5020/* ", "a control byte as ?"},
+      {{"name=a\x01"
+        "b",
+        "2:5020/*"},
+       "name=a?b 2:5020/* ",
+       "a control byte as ?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -412,7 +415,8 @@ TEST(TrovoStatus, OneOutranksThree) {
   EXPECT_EQ(none.status, 1);
   RunResult mismatch = run_on_nodelist(trovo_program, structure_list, {"--verify", "2:7777/1"});
   const std::string body = structure_list.substr(structure_list.find("\r\n") + 2);
-  const std::string contents = testing_support::check_value_text(testing_support::crc16_bitwise(body));
+  const std::string contents =
+      testing_support::check_value_text(testing_support::crc16_bitwise(body));
   EXPECT_EQ(mismatch.err, banner + echo("2:7777/1 ") +
                               crlf("\n2:7777/1: no such entry in nodelist.001\n"
                                    "\nnodelist.001: CRC mismatch (first line 00000, contents " +

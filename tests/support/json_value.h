@@ -201,7 +201,11 @@ private:
   // One UTF-8 sequence of raw bytes, well formed and shortest.
   bool raw_utf8(std::string* out) {
     auto u = static_cast<unsigned char>(text_[at_]);
-    std::size_t length = u < 0x80 ? 1 : (u >> 5) == 6 ? 2 : (u >> 4) == 14 ? 3 : (u >> 3) == 30 ? 4 : 0;
+    std::size_t length = u < 0x80         ? 1
+                         : (u >> 5) == 6  ? 2
+                         : (u >> 4) == 14 ? 3
+                         : (u >> 3) == 30 ? 4
+                                          : 0;
     if (length == 0 || at_ + length > text_.size())
       return false;
     unsigned code = length == 1 ? u : u & (0x7f >> length);
