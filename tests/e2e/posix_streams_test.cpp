@@ -41,6 +41,7 @@ const Tool tools[] = {
     {VARPO_PATH, {}, Input::nodelist_file, "VARPO"},
     {KRUNE_PATH, {"+1:", "+2:"}, Input::nodelist_file, "KRUNE +1: +2:"},
     {SELDE_PATH, {"-All"}, Input::standard_input, "SELDE -All"},
+    {TROVO_PATH, {"*:*/*"}, Input::nodelist_file, "TROVO *:*/*"},
 };
 
 // A tool run on the nodelist `list`: found through NL, or given on standard

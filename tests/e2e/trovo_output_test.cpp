@@ -104,8 +104,8 @@ TEST(TrovoOutput, JsonMemberByMember) {
       run_on_nodelist(trovo_program, list, {"-Json", "2:5020/1042", "2:5020/1043", "2:5020/1044"});
   std::vector<JsonValue> entries = json_lines(result.out);
   ASSERT_EQ(entries.size(), 3u);
-  const std::vector<std::string> members = {"address", "keyword", "number", "name",
-                                            "place",   "sysop",   "phone",  "speed",
+  const std::vector<std::string> members = {"address", "keyword", "number",  "name",
+                                            "place",   "sysop",   "phone",   "speed",
                                             "flags",   "uplink",  "internet"};
   for (const JsonValue& entry : entries)
     EXPECT_EQ(entry.member_names(), members);
@@ -119,8 +119,7 @@ TEST(TrovoOutput, JsonMemberByMember) {
   EXPECT_EQ(node["sysop"].text, "Ivan_Petrov");
   EXPECT_EQ(node["phone"].text, "-Unpublished-");
   EXPECT_EQ(node["speed"].text, "300");
-  EXPECT_EQ(strings(node["flags"]),
-            (std::vector<std::string>{"CM", "IBN", "INA:bbs.example.org"}));
+  EXPECT_EQ(strings(node["flags"]), (std::vector<std::string>{"CM", "IBN", "INA:bbs.example.org"}));
   const JsonValue& uplink = node["uplink"];
   ASSERT_EQ(uplink.items.size(), 4u);
   const char* expected_uplink[][2] = {
@@ -190,8 +189,8 @@ std::string internet_of(const std::string& name, const std::string& phone,
     auto shown = [](const JsonValue& v) {
       return v.kind == JsonValue::Kind::null ? std::string("null") : v.text;
     };
-    text += address["protocol"].text + " " + shown(address["host"]) + " " +
-            address["port"].text + " " + shown(address["source"]);
+    text += address["protocol"].text + " " + shown(address["host"]) + " " + address["port"].text +
+            " " + shown(address["source"]);
   }
   return text;
 }
@@ -219,8 +218,8 @@ TEST(TrovoOutput, InternetAddressesFromEachFlagFormAndHostSource) {
        "INA repeated, and its port left out"},
       {name, phone, "IBN:24555,INA:a.example", "binkp a.example 24555 INA",
        "the flag's port on the INA host"},
-      {name, phone, "IBN:h.example,ITN", "binkp h.example 24554 flag; telnet h.example 23 other flag",
-       "a host from another flag"},
+      {name, phone, "IBN:h.example,ITN",
+       "binkp h.example 24554 flag; telnet h.example 23 other flag", "a host from another flag"},
       {name, phone, "ITN,IBN:h.example",
        "telnet h.example 23 other flag; binkp h.example 24554 flag", "that flag coming later"},
       {name, phone, "IBN:h.example,INA:a.example,ITN",
