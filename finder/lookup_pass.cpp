@@ -32,26 +32,102 @@ int rarity(char c) {
   return 12;
 }
 
-// Picks the rarest byte of `text` as the anchor if it beats the one held;
-// `blank_is_underscore` for text terms, where the two count the same.
-void consider_anchor(std::string_view text, bool blank_is_underscore, int* best,
-                     unsigned char* anchor) {
-  for (char c : text) {
-    int r = rarity(c);
+// How a byte of a required text is looked for: a line byte b stands for
+// it when (b | mask) == value, so a letter in either case.
+void anchor_byte(char c, AnchorByte* anchor) {
+  char small = folded(c);
+  bool letter = small >= 'a' && small <= 'z';
+  anchor->mask = letter ? 0x20 : 0;
+  anchor->value = static_cast<unsigned char>(letter ? small : c);
+}
+
+// Takes the rarest byte of `text` and a neighbour as the anchor when they
+// beat the one held. A blank is no neighbour: in a text term it stands for
+// an underscore too.
+void consider_anchor(std::string_view text, int* best, Anchor* anchor) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int r = rarity(text[i]);
     if (r <= *best)
       continue;
     *best = r;
-    char small = folded(c);
-    if (small >= 'a' && small <= 'z') {
-      anchor[0] = static_cast<unsigned char>(small);
-      anchor[1] = static_cast<unsigned char>(small - 'a' + 'A');
-    } else if (blank_is_underscore && small == ' ') {
-      anchor[0] = ' ';
-      anchor[1] = '_';
-    } else {
-      anchor[0] = anchor[1] = static_cast<unsigned char>(c);
-    }
+    std::size_t next = i;
+    if (i + 1 < text.size() && text[i + 1] != ' ' && text[i + 1] != '_')
+      next = i + 1;
+    else if (i > 0 && text[i - 1] != ' ' && text[i - 1] != '_')
+      next = i - 1;
+    anchor_byte(text[i], &anchor->first);
+    anchor_byte(text[next], &anchor->second);
+    anchor->distance = static_cast<std::ptrdiff_t>(next) - static_cast<std::ptrdiff_t>(i);
+    anchor->text = text;
+    anchor->at = i;
   }
+}
+
+// The line ends of a run: a plain loop over blocks of fixed size with a
+// counter of a byte, which the compiler turns into vector code.
+std::uint64_t count_lines(std::string_view run) {
+  const auto* p = reinterpret_cast<const unsigned char*>(run.data());
+  const std::size_t n = run.size();
+  std::uint64_t lines = 0;
+  std::size_t i = 0;
+  constexpr std::size_t block = 128;
+  for (; i + block <= n; i += block) {
+    unsigned char in_block = 0;
+    for (std::size_t k = 0; k < block; ++k)
+      in_block = static_cast<unsigned char>(in_block + (p[i + k] == '\n'));
+    lines += in_block;
+  }
+  for (; i < n; ++i)
+    lines += p[i] == '\n';
+  return lines;
+}
+
+// Whether the text of the anchor stands in `text` with its first anchor
+// byte at `at`, by the rules of text terms (a superset of those of flags).
+bool text_at(std::string_view text, std::size_t at, const Anchor& anchor) {
+  if (at < anchor.at || at - anchor.at + anchor.text.size() > text.size())
+    return false;
+  const std::size_t start = at - anchor.at;
+  for (std::size_t j = 0; j < anchor.text.size(); ++j)
+    if (folded(text[start + j]) != folded(anchor.text[j]))
+      return false;
+  return true;
+}
+
+// Whether the anchor's text stands anywhere in `run`: its two bytes looked
+// for at their distance in the same kind of loop, each place they stand
+// then compared whole.
+bool holds_anchor(std::string_view run, const Anchor& anchor) {
+  const std::ptrdiff_t d = anchor.distance;
+  // x runs over the first byte of each pair, y over the other, from where
+  // both lie inside the run.
+  const auto* base = reinterpret_cast<const unsigned char*>(run.data());
+  const std::size_t span = static_cast<std::size_t>(d < 0 ? -d : d);
+  if (run.size() <= span)
+    return false;
+  const std::size_t n = run.size() - span;
+  const std::size_t x_start = d < 0 ? span : 0;
+  const unsigned char* x = base + x_start;
+  const unsigned char* y = x + d;
+  const unsigned char m1 = anchor.first.mask, v1 = anchor.first.value;
+  const unsigned char m2 = anchor.second.mask, v2 = anchor.second.value;
+  auto pair_at = [&](std::size_t i) { return ((x[i] | m1) == v1) && ((y[i] | m2) == v2); };
+  constexpr std::size_t block = 128;
+  std::size_t i = 0;
+  for (; i + block <= n; i += block) {
+    unsigned char hit = 0;
+    for (std::size_t k = 0; k < block; ++k)
+      hit |= static_cast<unsigned char>(((x[i + k] | m1) == v1) & ((y[i + k] | m2) == v2));
+    if (!hit)
+      continue;
+    for (std::size_t k = 0; k < block; ++k)
+      if (pair_at(i + k) && text_at(run, x_start + i + k, anchor))
+        return true;
+  }
+  for (; i < n; ++i)
+    if (pair_at(i) && text_at(run, x_start + i, anchor))
+      return true;
+  return false;
 }
 
 bool is_header(EntryKind kind) {
@@ -112,9 +188,9 @@ LookupPass::LookupPass(const Query& query, OutputForm form)
     coordinator.address.reserve(3 * longest_entry + 3);
   int best = 0;
   for (const TextTerm& term : query.texts)
-    consider_anchor(term.folded, true, &best, anchor_);
+    consider_anchor(term.folded, &best, &anchor_);
   for (const FlagTerm& term : query.flags)
-    consider_anchor(term.text, false, &best, anchor_);
+    consider_anchor(term.text, &best, &anchor_);
   has_anchor_ = best > 0;
 }
 
@@ -153,6 +229,7 @@ void LookupPass::take_line(std::string_view line) {
   position_.enter(kind, fields.number);
   const std::string_view node = ListPosition::node_of(kind, fields.number);
   bool address_found = query_.patterns.empty();
+  bool names_exact = false;
   for (std::size_t i = 0; i < query_.patterns.size(); ++i) {
     const AddressPattern& pattern = query_.patterns[i];
     PatternResult& result = results_[i];
@@ -160,10 +237,14 @@ void LookupPass::take_line(std::string_view line) {
         position_.zone() == pattern.zone && position_.net() == pattern.net)
       result.net_listed = true;
     // An exact pattern names the first entry of its address alone.
-    if (!(pattern.exact && result.listed) && pattern_matches(pattern, node))
+    if (!(pattern.exact && result.listed) && pattern_matches(pattern, node)) {
       address_found = true;
+      names_exact = names_exact || pattern.exact;
+    }
   }
-  if (!address_found)
+  // A line without the anchor is not found; unless an exact pattern names
+  // it, it need not be looked at further.
+  if (!address_found || (!names_exact && has_anchor_ && !holds_anchor(line, anchor_)))
     return;
   const bool found = terms_match(fields, kind);
   for (std::size_t i = 0; i < query_.patterns.size(); ++i) {
@@ -180,30 +261,20 @@ void LookupPass::take_line(std::string_view line) {
 }
 
 bool LookupPass::run_may_match(std::string_view run, std::uint64_t* lines) const {
+  *lines = count_lines(run);
   bool address_possible = query_.patterns.empty();
-  for (std::size_t i = 0; i < query_.patterns.size() && !address_possible; ++i) {
+  // An exact pattern that may name an entry of the run must see it, found
+  // or not: it names the first entry of its address alone.
+  bool exact_possible = false;
+  for (std::size_t i = 0; i < query_.patterns.size() && !exact_possible; ++i) {
     const AddressPattern& pattern = query_.patterns[i];
-    address_possible = !(pattern.exact && results_[i].listed) &&
-                       part_matches(pattern.zone, position_.has_zone(), position_.zone()) &&
-                       part_matches(pattern.net, position_.has_net(), position_.net());
+    bool possible = !(pattern.exact && results_[i].listed) &&
+                    part_matches(pattern.zone, position_.has_zone(), position_.zone()) &&
+                    part_matches(pattern.net, position_.has_net(), position_.net());
+    address_possible = address_possible || possible;
+    exact_possible = possible && pattern.exact;
   }
-  // One plain loop over the bytes, which the compiler turns into vector
-  // code: the line ends counted, and the anchor looked for.
-  std::uint64_t count = 0;
-  unsigned hit = has_anchor_ ? 0 : 1;
-  const unsigned char a = anchor_[0], b = anchor_[1];
-  if (address_possible && has_anchor_) {
-    for (char c : run) {
-      auto u = static_cast<unsigned char>(c);
-      count += u == '\n';
-      hit |= static_cast<unsigned>(u == a) | static_cast<unsigned>(u == b);
-    }
-  } else {
-    for (char c : run)
-      count += c == '\n';
-  }
-  *lines = count;
-  return address_possible && hit != 0;
+  return address_possible && (exact_possible || !has_anchor_ || holds_anchor(run, anchor_));
 }
 
 bool LookupPass::take_run(std::string_view run) {

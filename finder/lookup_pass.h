@@ -33,6 +33,21 @@ struct PatternResult {
   bool net_listed = false;  // a Zone, Region or Host line of its zone and net was met
 };
 
+/// A byte of a required text as a line holds it: b stands for it when
+/// (b | mask) == value.
+struct AnchorByte {
+  unsigned char mask = 0, value = 0;
+};
+/// Two bytes of a required text that every line found holds `distance`
+/// apart.
+struct Anchor {
+  AnchorByte first, second;
+  std::ptrdiff_t distance = 0;
+  /// The whole text, and where its first anchor byte stands in it.
+  std::string_view text;
+  std::size_t at = 0;
+};
+
 class LookupPass {
 public:
   /// Obtains the line buffer and the room for numbers and addresses; throws
@@ -77,11 +92,10 @@ private:
   std::size_t listed_ = 0;
   std::vector<PatternResult> results_;
   ListPosition position_;
-  // The prefilter of runs: two bytes of which one must stand in any line
-  // found (the rarest of a required text or flag); none when no term has
-  // one.
+  // The prefilter of runs: the rarest byte of a required text or flag and
+  // its neighbour; none when no term has one.
   bool has_anchor_ = false;
-  unsigned char anchor_[2] = {0, 0};
+  Anchor anchor_;
   // The line being built when it comes in pieces, and the text built for
   // each entry written.
   std::unique_ptr<char[]> line_;
