@@ -4,7 +4,7 @@
 # packager afterwards) passes its self-check as built.
 include(GNUInstallDirs)
 
-set(NL_INSTALLED_TOOLS KRUNE SELDE VARPO MENDO)
+set(NL_INSTALLED_TOOLS KRUNE SELDE VARPO MENDO TROVO)
 
 # The manual pages carry the project's version: man/TOOL.1.in becomes
 # man/TOOL.1 in the build tree, which is installed.

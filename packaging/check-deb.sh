@@ -57,7 +57,7 @@ field Depends | grep -q 'libc6' || fail "Depends '$(field Depends)' does not nam
 
 # The contents: each program, its manual page, the copyright file, and no
 # other program.
-tools="KRUNE SELDE VARPO MENDO"
+tools="KRUNE SELDE VARPO MENDO TROVO"
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$out/contents"
 expected_bin=$(for tool in $tools; do echo "./usr/bin/$tool"; done | sort)
 actual_bin=$(grep '^\./usr/bin/.' "$out/contents" | sort)
@@ -107,6 +107,7 @@ for tool in $tools; do
     case $tool in
       KRUNE) set -- env NL="$sample" "$program" "+$zone:" ;;
       VARPO) set -- env NL="$sample" "$program" ;;
+      TROVO) set -- env NL="$sample" "$program" "$zone:*/*" ;;
       SELDE) set -- env -u NL "$program" -All ;;
     esac
     input=/dev/null

@@ -102,6 +102,10 @@ function(run result program tool)
   elseif(tool STREQUAL "MENDO")
     # The current list on standard output: the sample folder stays as it is.
     set(command ${env} NL=${SAMPLE_DIR} ${program} -O)
+  elseif(tool STREQUAL "TROVO")
+    # Every entry of the sample's first zone.
+    string(REGEX REPLACE "^\\+(.*):$" "\\1:*/*" zone_pattern "${zone_selector}")
+    set(command ${env} NL=${SAMPLE_DIR} ${program} ${zone_pattern})
   elseif(tool STREQUAL "SELDE")
     set(command ${env} ${program} -All)
     set(input INPUT_FILE ${nodelist})
