@@ -1,7 +1,8 @@
 # The table of bench/run, and the targets met or missed. Its input files, in
 # order: the hyperfine CSV of the 150 MB, 1 MB and one-line lists, then the
-# peak memory (name TAB KiB) on the 150 MB and 1 MB lists, and MENDO's on
-# 10 MB and 150 MB (ten/big TAB KiB); -v bytes= the size of the 150 MB list.
+# peak memory (name TAB KiB) on the 150 MB and 1 MB lists, MENDO's and then
+# TROVO's on 10 MB and 150 MB (ten/big TAB KiB); -v bytes= the size of the
+# 150 MB list.
 FNR == 1 { part++ }
 part <= 3 && FNR > 1 {
   # hyperfine CSV: command,mean,stddev,median,user,system,min,max; names
@@ -23,11 +24,13 @@ part <= 3 && FNR > 1 {
 part == 4 { rss_big[$1] = $2; next }
 part == 5 { rss_small[$1] = $2; next }
 part == 6 { rss_mendo[$1] = $2; next }
+part == 7 { rss_trovo[$1] = $2; next }
 END {
-  limit["SELDE"] = "wc|-l (limit of SELDE)"
+  limit["SELDE"] = limit["TROVO"] = "wc|-l (limit of SELDE)"
   limit["VARPO"] = limit["KRUNE"] = limit["MENDO"] = "cat|> OUT (limit of VARPO, KRUNE)"
   peer["SELDE|-All"] = peer["SELDE|-Summary"] = "mawk|count keywords (peer of SELDE)"
   peer["VARPO|> OUT"] = "mawk|fields 1,2,5 (peer of VARPO)"
+  peer["TROVO|text found nowhere"] = "grep|-ci absent text (peer of TROVO)"
   fmt = "%-6s %-36s %9s %8s %8s %8s %9s %9s %9s\n"
   printf fmt, "tool", "workload", "150MB ms", "MB/s", "/limit", "peer/", "1MB ms", "RSS 1MB", "RSS150MB"
   printf fmt, "", "", "median", "", "", "", "median", "KiB", "KiB"
@@ -65,11 +68,20 @@ END {
       continue
     }
     if (tool in limit) {
-      target = (tool == "SELDE") ? 3 : 1.5
+      target = (tool == "SELDE" || tool == "TROVO") ? 3 : 1.5
       if (name !~ /early stop/)
         check(name, t / median[1, limit[tool]] <= target,
           sprintf("%.2f x its limit (target %.1f)", t / median[1, limit[tool]], target))
-      check(name, median[1, p] / t >= 10, sprintf("%.1f x faster than mawk (target 10)", median[1, p] / t))
+      if (tool == "TROVO" && name ~ /early stop/)
+        check(name, 1, sprintf("%.2f x wc -l: stops halfway (no target)", t / median[1, limit[tool]]))
+      if (tool != "TROVO")
+        check(name, median[1, p] / t >= 10, sprintf("%.1f x faster than mawk (target 10)", median[1, p] / t))
+      if (tool == "TROVO" && p != "")
+        check(name, 1, sprintf("%.1f x faster than grep -ci (no target)", median[1, p] / t))
+      if (tool == "TROVO" && name == "TROVO|text found nowhere")
+        check(name, rss_trovo["big"] < 4096 && rss_trovo["big"] - rss_trovo["ten"] <= 64 && rss_trovo["ten"] - rss_trovo["big"] <= 64,
+          sprintf("peak RSS %d KiB on 10 MB, %d KiB on 150 MB (target < 4096, same within 64)",
+            rss_trovo["ten"], rss_trovo["big"]))
       check(name, rss_big[name] < 4096 && rss_big[name] - rss_small[name] <= 64 && rss_small[name] - rss_big[name] <= 64,
         sprintf("peak RSS %d / %d KiB (target < 4096, same within 64)", rss_small[name], rss_big[name]))
       startup = (median[3, name] - median[3, "cat|> OUT (limit of VARPO, KRUNE)"]) * 1000
