@@ -51,6 +51,14 @@ EntryFields split_entry(std::string_view line) {
   return fields;
 }
 
+EntryHead split_head(std::string_view line) {
+  std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos)
+    return {line, {}};
+  std::string_view rest = line.substr(comma + 1);
+  return {line.substr(0, comma), rest.substr(0, rest.find(','))};
+}
+
 bool FlagCursor::next(std::string_view* flag) {
   if (!more_)
     return false;

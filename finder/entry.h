@@ -28,6 +28,12 @@ struct EntryFields {
 
 EntryFields split_entry(std::string_view line);
 
+/// The first two fields alone.
+struct EntryHead {
+  std::string_view keyword, number;
+};
+EntryHead split_head(std::string_view line);
+
 /// Walks a text of flags one at a time, each up to its comma.
 class FlagCursor {
 public:

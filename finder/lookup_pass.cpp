@@ -32,13 +32,12 @@ int rarity(char c) {
   return 12;
 }
 
-// How a byte of a required text is looked for: a line byte b stands for
-// it when (b | mask) == value, so a letter in either case.
-void anchor_byte(char c, AnchorByte* anchor) {
+// How a byte of a required text is looked for: a letter in either case.
+nl::byte_scan::FoldedByte anchor_byte(char c) {
   char small = folded(c);
   bool letter = small >= 'a' && small <= 'z';
-  anchor->mask = letter ? 0x20 : 0;
-  anchor->value = static_cast<unsigned char>(letter ? small : c);
+  return {static_cast<unsigned char>(letter ? 0x20 : 0),
+          static_cast<unsigned char>(letter ? small : c)};
 }
 
 // Takes the rarest byte of `text` and a neighbour as the anchor when they
@@ -55,31 +54,13 @@ void consider_anchor(std::string_view text, int* best, Anchor* anchor) {
       next = i + 1;
     else if (i > 0 && text[i - 1] != ' ' && text[i - 1] != '_')
       next = i - 1;
-    anchor_byte(text[i], &anchor->first);
-    anchor_byte(text[next], &anchor->second);
-    anchor->distance = static_cast<std::ptrdiff_t>(next) - static_cast<std::ptrdiff_t>(i);
+    const std::size_t lead = next < i ? next : i;
+    anchor->first = anchor_byte(text[lead]);
+    anchor->second = anchor_byte(text[lead == i ? next : i]);
+    anchor->distance = next < i ? i - next : next - i;
     anchor->text = text;
-    anchor->at = i;
+    anchor->at = lead;
   }
-}
-
-// The line ends of a run: a plain loop over blocks of fixed size with a
-// counter of a byte, which the compiler turns into vector code.
-std::uint64_t count_lines(std::string_view run) {
-  const auto* p = reinterpret_cast<const unsigned char*>(run.data());
-  const std::size_t n = run.size();
-  std::uint64_t lines = 0;
-  std::size_t i = 0;
-  constexpr std::size_t block = 128;
-  for (; i + block <= n; i += block) {
-    unsigned char in_block = 0;
-    for (std::size_t k = 0; k < block; ++k)
-      in_block = static_cast<unsigned char>(in_block + (p[i + k] == '\n'));
-    lines += in_block;
-  }
-  for (; i < n; ++i)
-    lines += p[i] == '\n';
-  return lines;
 }
 
 // Whether the text of the anchor stands in `text` with its first anchor
@@ -94,39 +75,18 @@ bool text_at(std::string_view text, std::size_t at, const Anchor& anchor) {
   return true;
 }
 
-// Whether the anchor's text stands anywhere in `run`: its two bytes looked
-// for at their distance in the same kind of loop, each place they stand
-// then compared whole.
+// Whether the anchor's text stands anywhere in `run`: each place its two
+// bytes stand is compared whole.
 bool holds_anchor(std::string_view run, const Anchor& anchor) {
-  const std::ptrdiff_t d = anchor.distance;
-  // x runs over the first byte of each pair, y over the other, from where
-  // both lie inside the run.
-  const auto* base = reinterpret_cast<const unsigned char*>(run.data());
-  const std::size_t span = static_cast<std::size_t>(d < 0 ? -d : d);
-  if (run.size() <= span)
-    return false;
-  const std::size_t n = run.size() - span;
-  const std::size_t x_start = d < 0 ? span : 0;
-  const unsigned char* x = base + x_start;
-  const unsigned char* y = x + d;
-  const unsigned char m1 = anchor.first.mask, v1 = anchor.first.value;
-  const unsigned char m2 = anchor.second.mask, v2 = anchor.second.value;
-  auto pair_at = [&](std::size_t i) { return ((x[i] | m1) == v1) && ((y[i] | m2) == v2); };
-  constexpr std::size_t block = 128;
-  std::size_t i = 0;
-  for (; i + block <= n; i += block) {
-    unsigned char hit = 0;
-    for (std::size_t k = 0; k < block; ++k)
-      hit |= static_cast<unsigned char>(((x[i + k] | m1) == v1) & ((y[i + k] | m2) == v2));
-    if (!hit)
-      continue;
-    for (std::size_t k = 0; k < block; ++k)
-      if (pair_at(i + k) && text_at(run, x_start + i + k, anchor))
-        return true;
-  }
-  for (; i < n; ++i)
-    if (pair_at(i) && text_at(run, x_start + i, anchor))
+  for (std::size_t from = 0; from < run.size();) {
+    std::size_t at = from + nl::byte_scan::find_pair(run.data() + from, run.size() - from,
+                                                     anchor.first, anchor.second, anchor.distance);
+    if (at >= run.size())
+      return false;
+    if (text_at(run, at, anchor))
       return true;
+    from = at + 1;
+  }
   return false;
 }
 
@@ -224,10 +184,12 @@ void LookupPass::take_line(std::string_view line) {
   // Comment lines and empty lines are no entries.
   if (line.empty() || line[0] == ';')
     return;
-  const EntryFields fields = split_entry(line);
-  const EntryKind kind = kind_of(fields.keyword);
-  position_.enter(kind, fields.number);
-  const std::string_view node = ListPosition::node_of(kind, fields.number);
+  // The keyword and number alone first: most lines looked at move the
+  // position and are found by nothing.
+  const EntryHead head = split_head(line);
+  const EntryKind kind = kind_of(head.keyword);
+  position_.enter(kind, head.number);
+  const std::string_view node = ListPosition::node_of(kind, head.number);
   bool address_found = query_.patterns.empty();
   bool names_exact = false;
   for (std::size_t i = 0; i < query_.patterns.size(); ++i) {
@@ -246,6 +208,7 @@ void LookupPass::take_line(std::string_view line) {
   // it, it need not be looked at further.
   if (!address_found || (!names_exact && has_anchor_ && !holds_anchor(line, anchor_)))
     return;
+  const EntryFields fields = split_entry(line);
   const bool found = terms_match(fields, kind);
   for (std::size_t i = 0; i < query_.patterns.size(); ++i) {
     const AddressPattern& pattern = query_.patterns[i];
@@ -261,7 +224,6 @@ void LookupPass::take_line(std::string_view line) {
 }
 
 bool LookupPass::run_may_match(std::string_view run, std::uint64_t* lines) const {
-  *lines = count_lines(run);
   bool address_possible = query_.patterns.empty();
   // An exact pattern that may name an entry of the run must see it, found
   // or not: it names the first entry of its address alone.
@@ -274,6 +236,7 @@ bool LookupPass::run_may_match(std::string_view run, std::uint64_t* lines) const
     address_possible = address_possible || possible;
     exact_possible = possible && pattern.exact;
   }
+  *lines = nl::byte_scan::count_byte(run.data(), run.size(), '\n');
   return address_possible && (exact_possible || !has_anchor_ || holds_anchor(run, anchor_));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/text/line_reader.h"
+#include "common/vector/byte_scan.h"
 #include "finder/entry.h"
 #include "finder/query.h"
 
@@ -33,17 +34,12 @@ struct PatternResult {
   bool net_listed = false;  // a Zone, Region or Host line of its zone and net was met
 };
 
-/// A byte of a required text as a line holds it: b stands for it when
-/// (b | mask) == value.
-struct AnchorByte {
-  unsigned char mask = 0, value = 0;
-};
 /// Two bytes of a required text that every line found holds `distance`
-/// apart.
+/// apart, the first at `at` in the text, each in either case when a letter.
 struct Anchor {
-  AnchorByte first, second;
-  std::ptrdiff_t distance = 0;
-  /// The whole text, and where its first anchor byte stands in it.
+  nl::byte_scan::FoldedByte first, second;
+  std::size_t distance = 0;
+  /// The whole text, compared where the two bytes stand.
   std::string_view text;
   std::size_t at = 0;
 };

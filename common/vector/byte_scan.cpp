@@ -62,9 +62,69 @@ std::size_t find_commas_portable(const char* p, const char* end, const char** co
   return found;
 }
 
+std::uint64_t count_byte_portable(const char* p, std::size_t size, char byte) {
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    count += p[i] == byte;
+  return count;
+}
+
+std::size_t find_pair_portable(const char* p, std::size_t size, FoldedByte first, FoldedByte second,
+                               std::size_t distance) {
+  if (size <= distance)
+    return size;
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  for (std::size_t i = 0; i + distance < size; ++i)
+    if ((u[i] | first.mask) == first.value && (u[i + distance] | second.mask) == second.value)
+      return i;
+  return size;
+}
+
 #if defined(NL_SCAN_SSE2)
 
 const char* const scan_kind = "SSE2";
+
+// 16 bytes at a time into byte counters, summed before they can wrap.
+std::uint64_t count_byte(const char* p, std::size_t size, char byte) {
+  const __m128i wanted = _mm_set1_epi8(byte);
+  const __m128i zero = _mm_setzero_si128();
+  std::uint64_t count = 0;
+  std::size_t i = 0;
+  while (size - i >= 16) {
+    __m128i counters = zero;
+    for (int k = 0; k < 255 && size - i >= 16; ++k, i += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, wanted));
+    }
+    __m128i sums = _mm_sad_epu8(counters, zero);
+    count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+  return count + count_byte_portable(p + i, size - i, byte);
+}
+
+std::size_t find_pair(const char* p, std::size_t size, FoldedByte first, FoldedByte second,
+                      std::size_t distance) {
+  if (size <= distance)
+    return size;
+  const __m128i m1 = _mm_set1_epi8(static_cast<char>(first.mask));
+  const __m128i v1 = _mm_set1_epi8(static_cast<char>(first.value));
+  const __m128i m2 = _mm_set1_epi8(static_cast<char>(second.mask));
+  const __m128i v2 = _mm_set1_epi8(static_cast<char>(second.value));
+  // The offsets that have a byte `distance` after them: both loads stay
+  // inside the text.
+  const std::size_t candidates = size - distance;
+  std::size_t i = 0;
+  for (; candidates - i >= 16; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + distance));
+    __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, m1), v1),
+                                 _mm_cmpeq_epi8(_mm_or_si128(b, m2), v2));
+    if (auto hits = static_cast<unsigned>(_mm_movemask_epi8(both)))
+      return i + static_cast<std::size_t>(std::countr_zero(hits));
+  }
+  return i + find_pair_portable(p + i, size - i, first, second, distance);
+}
 
 bool mark_newlines(const char* begin, const char* end, std::uint64_t* words) {
   const __m128i lf = _mm_set1_epi8('\n');
@@ -129,6 +189,15 @@ bool mark_newlines(const char* begin, const char* end, std::uint64_t* words) {
 
 std::size_t find_commas(const char* p, const char* end, const char** commas, std::size_t wanted) {
   return find_commas_portable(p, end, commas, wanted);
+}
+
+std::uint64_t count_byte(const char* p, std::size_t size, char byte) {
+  return count_byte_portable(p, size, byte);
+}
+
+std::size_t find_pair(const char* p, std::size_t size, FoldedByte first, FoldedByte second,
+                      std::size_t distance) {
+  return find_pair_portable(p, size, first, second, distance);
 }
 
 #endif

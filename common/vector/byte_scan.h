@@ -1,8 +1,8 @@
 #pragma once
-// The byte scanning of the line reader and of VARPO: newline marks, comma
-// search and short field moves. Each is done with SSE2 on x86-64 and by
-// portable code on every other machine; the portable twins are always built,
-// so that tests can hold the two side by side.
+// The byte scanning of the line reader, of VARPO and of TROVO: newline
+// marks, comma search, short field moves, a byte count and a pair search. Each is done with SSE2 on
+// x86-64 and by portable code on every other machine; the portable twins are always built, so that
+// tests can hold the two side by side.
 
 #include <bit>
 #include <cstddef>
@@ -48,6 +48,27 @@ std::size_t find_commas(const char* p, const char* end, const char** commas, std
 std::size_t find_commas_portable(const char* p, const char* end, const char** commas,
                                  std::size_t wanted);
 
+/// How many bytes of [p, p + size) are `byte`: TROVO counts the lines of
+/// the runs it passes over.
+std::uint64_t count_byte(const char* p, std::size_t size, char byte);
+std::uint64_t count_byte_portable(const char* p, std::size_t size, char byte);
+
+/// A byte as a search without regard to case looks for it: b stands for it
+/// when (b | mask) == value (mask 0x20 and a small letter for a letter in
+/// either case, mask 0 for one byte exactly).
+struct FoldedByte {
+  unsigned char mask = 0;
+  unsigned char value = 0;
+};
+
+/// The first offset i of [p, p + size) where p[i] stands for `first` and
+/// p[i + distance] for `second`; `size` when there is none. TROVO's
+/// prefilter of a text looked for. Reads no byte outside [p, p + size).
+std::size_t find_pair(const char* p, std::size_t size, FoldedByte first, FoldedByte second,
+                      std::size_t distance);
+std::size_t find_pair_portable(const char* p, std::size_t size, FoldedByte first, FoldedByte second,
+                               std::size_t distance);
+
 /// Copies [from, to), a part of a text that ends at `end`, to `at` and
 /// returns `at + (to - from)`. A field is moved in fixed-size blocks the
 /// compiler inlines, so the bytes after the copy may be overwritten: it reads
@@ -68,7 +89,7 @@ inline char* copy_field(char* at, const char* from, const char* to, const char* 
   return stop;
 }
 
-/// What mark_newlines and find_commas run on this build: "SSE2" or "portable".
+/// What the scans run on this build: "SSE2" or "portable".
 extern const char* const scan_kind;
 
 }  // namespace nl::byte_scan

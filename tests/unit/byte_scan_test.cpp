@@ -150,6 +150,76 @@ TEST(ByteScan, CommasAgreeWithAPlainLoopAtEveryAlignmentAndLength) {
   }
 }
 
+// The first `count` bytes in a block of their own, so that a read past
+// their end is a finding under AddressSanitizer.
+std::unique_ptr<char[]> alone(const std::string& bytes, std::size_t count) {
+  auto block = std::make_unique<char[]>(count);
+  bytes.copy(block.get(), count);
+  return block;
+}
+
+TEST(ByteScan, ByteCountAgreesWithAPlainLoopAtEveryAlignmentAndLength) {
+  SCOPED_TRACE(std::string("this build scans with ") + scan::scan_kind);
+  // Over 255 blocks of 16, so that the byte counters are summed on the way.
+  const std::string many(16 * 300 + 7, '\n');
+  EXPECT_EQ(scan::count_byte(many.data(), many.size(), '\n'), many.size());
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.why);
+    const std::string bytes = generated(6 * chunk, input.seed + 20, input.special_percent);
+    for (std::size_t offset = 0; offset < chunk; ++offset) {
+      for (std::size_t size : lengths_around_chunks()) {
+        auto block = alone(bytes, offset + size);
+        const char* p = block.get() + offset;
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < size; ++i)
+          expected += p[i] == '\n';
+        ASSERT_EQ(scan::count_byte_portable(p, size, '\n'), expected) << offset << " " << size;
+        ASSERT_EQ(scan::count_byte(p, size, '\n'), expected) << offset << " " << size;
+      }
+    }
+  }
+}
+
+TEST(ByteScan, PairSearchAgreesWithAPlainLoopAtEveryAlignmentAndLength) {
+  SCOPED_TRACE(std::string("this build scans with ") + scan::scan_kind);
+  // A comma in either of its "cases" (0x2C, 0x0C) before an LF; an LF
+  // exactly; and a comma exactly beside itself.
+  const struct {
+    scan::FoldedByte first, second;
+    std::size_t distance;
+  } pairs[] = {
+      {{0x20, ','}, {0, '\n'}, 1},
+      {{0, '\n'}, {0, '\n'}, 0},
+      {{0, ','}, {0x20, ','}, 3},
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.why);
+    const std::string bytes = generated(6 * chunk, input.seed + 30, input.special_percent);
+    for (std::size_t offset = 0; offset < chunk; ++offset) {
+      for (std::size_t size : lengths_around_chunks()) {
+        auto block = alone(bytes, offset + size);
+        const auto* p = reinterpret_cast<const unsigned char*>(block.get() + offset);
+        for (const auto& pair : pairs) {
+          std::size_t expected = size;
+          for (std::size_t i = 0; i + pair.distance < size; ++i) {
+            if ((p[i] | pair.first.mask) == pair.first.value &&
+                (p[i + pair.distance] | pair.second.mask) == pair.second.value) {
+              expected = i;
+              break;
+            }
+          }
+          const char* text = block.get() + offset;
+          ASSERT_EQ(scan::find_pair_portable(text, size, pair.first, pair.second, pair.distance),
+                    expected)
+              << offset << " " << size;
+          ASSERT_EQ(scan::find_pair(text, size, pair.first, pair.second, pair.distance), expected)
+              << offset << " " << size;
+        }
+      }
+    }
+  }
+}
+
 TEST(ByteScan, CopyFieldCopiesTheFieldAndWritesNoFurtherThanItPromises) {
   constexpr char untouched = '#';
   for (std::size_t size = 0; size <= 80; ++size) {
