@@ -19,14 +19,16 @@ cmake --build "$build" -j "$jobs"
 work="$build/fuzz-run"
 rm -rf "$work"
 mkdir -p "$work"
-targets=(reader stats reducer cutter crc)
+targets=(reader stats reducer cutter crc finder)
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/findings"
   # The reader, SELDE and VARPO take a nodelist alone and share one seed
-  # corpus; KRUNE's seeds also carry its arguments and a selector file.
+  # corpus; KRUNE's seeds also carry its arguments and a selector file,
+  # TROVO's its terms.
   seeds=lines
   [[ $target == cutter ]] && seeds=cutter
+  [[ $target == finder ]] && seeds=finder
   cp fuzz/corpus/"$seeds"/* "$work/$target/corpus/"
   # Shallow quarantine: the targets free large blocks on every run.
   ASAN_OPTIONS=quarantine_size_mb=16 "$build/fuzz/${target}_fuzz" \

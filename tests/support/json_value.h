@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -19,22 +18,19 @@ struct JsonValue {
   std::string text;  // a number as written; a string with each code point
                      // below 256 as that byte, others as UTF-8
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  /// An object's members, names and values in the order written.
+  std::vector<std::string> names;
+  std::vector<JsonValue> values;
 
   /// The member `name`; a null value when there is none.
   const JsonValue& operator[](std::string_view name) const {
     static const JsonValue none;
-    for (const auto& [key, value] : members)
-      if (key == name)
-        return value;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name)
+        return values[i];
     return none;
   }
-  std::vector<std::string> member_names() const {
-    std::vector<std::string> names;
-    for (const auto& member : members)
-      names.push_back(member.first);
-    return names;
-  }
+  std::vector<std::string> member_names() const { return names; }
 };
 
 namespace json_detail {
@@ -112,7 +108,8 @@ private:
       JsonValue member;
       if (!read_value(&member, depth + 1))
         return false;
-      value->members.emplace_back(std::move(key), std::move(member));
+      value->names.push_back(std::move(key));
+      value->values.push_back(std::move(member));
     } while (take(','));
     return take('}');
   }
