@@ -29,8 +29,7 @@ const std::string list = "Zone,2,Zone_Two,Zurich,Zed_Admin,1-000-000-0002,300,CM
 const std::string found = "2:2/1042 ,1042,Some_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM\r\n";
 
 // TROVO with `term`, started by a shell that closes a stream first.
-RunResult run_closed(const std::string& redirection, const std::string& term,
-                     const TempDir& dir) {
+RunResult run_closed(const std::string& redirection, const std::string& term, const TempDir& dir) {
   RunOptions options;
   options.args = {"-c", "exec \"$0\" \"$@\" " + redirection, trovo_program, term};
   options.env = {{"NL", dir.path()}};
@@ -49,11 +48,12 @@ TEST(PosixTrovo, StandardStreamsClosedAtStart) {
   } cases[] = {
       {"<&-", "2:2/1042", found, banner + echo("2:2/1042 ") + trailer, 0,
        "standard input is never read"},
-      {">&-", "2:2/1042", "", banner + echo("2:2/1042 ") + crlf("\nerror writing standard output!\n"),
-       1, "an entry found cannot be written"},
+      {">&-", "2:2/1042", "",
+       banner + echo("2:2/1042 ") + crlf("\nerror writing standard output!\n"), 1,
+       "an entry found cannot be written"},
       {">&-", "2:2/7", "",
-       banner + echo("2:2/7 ") + crlf("\n2:2/7: no such entry in nodelist.001; its net 2:2 is listed\n") +
-           trailer,
+       banner + echo("2:2/7 ") +
+           crlf("\n2:2/7: no such entry in nodelist.001; its net 2:2 is listed\n") + trailer,
        3, "nothing to write: the run ends as it would"},
       {"2>&-", "2:2/1042", found, "", 0, "no standard error: the same product and status"},
       {"2>&-", "2:2/7", "", "", 3, "and the same status 3"},

@@ -49,9 +49,10 @@ TEST(TrovoPass, EarlyStopForExactAddressesAndTheRestReadForVerify) {
   // The value is that of the list before a line too long for an entry came
   // in after 2:5020/1042: a run that read on would say so in a note.
   const std::string good = head + tail;
-  const std::string damaged = first_line + check_value_text(crc16_bitwise(good)) + "\r\n" + head +
-                              long_line(70000) + tail;
-  const std::string found = "2:5020/1042 ,1042,Some_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM\r\n";
+  const std::string damaged =
+      first_line + check_value_text(crc16_bitwise(good)) + "\r\n" + head + long_line(70000) + tail;
+  const std::string found =
+      "2:5020/1042 ,1042,Some_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM\r\n";
 
   RunResult stopped = run_on_nodelist(trovo_program, damaged, {"2:5020/1042"});
   EXPECT_EQ(stopped.out, found);
@@ -62,11 +63,10 @@ TEST(TrovoPass, EarlyStopForExactAddressesAndTheRestReadForVerify) {
   EXPECT_EQ(verified.out, found);
   const std::string contents =
       check_value_text(crc16_bitwise(damaged.substr(damaged.find("\r\n") + 2)));
-  EXPECT_EQ(verified.err,
-            banner + echo("2:5020/1042 ") +
-                crlf("\nnodelist.001: CRC mismatch (first line " +
-                     check_value_text(crc16_bitwise(good)).substr(3) + ", contents " +
-                     contents.substr(3) + ")!\n"));
+  EXPECT_EQ(verified.err, banner + echo("2:5020/1042 ") +
+                              crlf("\nnodelist.001: CRC mismatch (first line " +
+                                   check_value_text(crc16_bitwise(good)).substr(3) + ", contents " +
+                                   contents.substr(3) + ")!\n"));
   EXPECT_EQ(verified.status, 1);
 
   // A pattern with * reads the whole list, and meets the long line.
@@ -96,7 +96,8 @@ TEST(TrovoPass, VerifyVerdictBeforeTheTrailer) {
        "found, ok"},
       {{"--verify", "-Q", "2:5020/1043"}, banner + trailer, 0, "-Q leaves the ok line out"},
       {{"--verify", "2:5020/7"},
-       banner + echo("2:5020/7 ") + crlf("\n2:5020/7: no such entry in nodelist.001; its net 2:5020 is listed\n") +
+       banner + echo("2:5020/7 ") +
+           crlf("\n2:5020/7: no such entry in nodelist.001; its net 2:5020 is listed\n") +
            crlf("\nnodelist.001: CRC " + value + " ok\n") + trailer,
        3,
        "not found: the note, the verdict, the trailer, status 3"},
@@ -110,9 +111,8 @@ TEST(TrovoPass, VerifyVerdictBeforeTheTrailer) {
 }
 
 TEST(TrovoPass, ALineOverTheLimitIsNoEntryAndTheEntriesAfterItAreFound) {
-  const std::string list = head + ",7," + std::string(65536 - 3, 'a') + "\r\n" +
-                           long_line(65537) + ",8,After_Long\r\n" + long_line(200000) +
-                           ",10,Last_Entry";
+  const std::string list = head + ",7," + std::string(65536 - 3, 'a') + "\r\n" + long_line(65537) +
+                           ",8,After_Long\r\n" + long_line(200000) + ",10,Last_Entry";
   RunResult result = run_on_nodelist(trovo_program, list, {"2:5020/*"});
   const std::vector<std::string> expected_lines = {
       "2:5020/0 Host,5020,Moscow_Net,Moscow,Hank_Host,1-000-000-5020,300,CM",
@@ -139,13 +139,15 @@ TEST(TrovoPass, LongLinesInPiecesKeepTheirAddressAndLineNumbers) {
   for (const char* end : {"\r\n", "\n"}) {
     SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
     const std::string list = std::string("Zone,2,Z,P,S,1-000-000-0002,300,CM") + end + ",1," +
-                             std::string(1500, 'b') + end + ",2,Name_Two" + end +
-                             long_line(70000) + ",3,Name_Three" + end;
+                             std::string(1500, 'b') + end + ",2,Name_Two" + end + long_line(70000) +
+                             ",3,Name_Three" + end;
     RunResult result = run_on_nodelist(trovo_program, list, {"-Q", "2:2/*"});
     EXPECT_EQ(result.out, "2:2/0 Zone,2,Z,P,S,1-000-000-0002,300,CM\r\n2:2/1 ,1," +
-                              std::string(1500, 'b') + "\r\n2:2/2 ,2,Name_Two\r\n2:2/3 ,3,Name_Three\r\n");
+                              std::string(1500, 'b') +
+                              "\r\n2:2/2 ,2,Name_Two\r\n2:2/3 ,3,Name_Three\r\n");
     EXPECT_EQ(result.err,
-              banner + crlf("\nline 4 of nodelist.001 is longer than 65536 characters: no entry\n") +
+              banner +
+                  crlf("\nline 4 of nodelist.001 is longer than 65536 characters: no entry\n") +
                   trailer);
   }
 }
@@ -176,9 +178,10 @@ TEST(TrovoPass, AStarReachesTheProgramAsWritten) {
   options.args = {"-Q", "5020/*"};
   options.cwd = dir.path();
   RunResult result = run_program(trovo_program, options);
-  EXPECT_EQ(result.out, "2:5020/0 Host,5020,Moscow_Net,Moscow,Hank_Host,1-000-000-5020,300,CM\r\n"
-                        "2:5020/1042 ,1042,Some_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM\r\n"
-                        "2:5020/1043 ,1043,Later_Station,Moscow,Lev_Later,-Unpublished-,300,CM\r\n");
+  EXPECT_EQ(result.out,
+            "2:5020/0 Host,5020,Moscow_Net,Moscow,Hank_Host,1-000-000-5020,300,CM\r\n"
+            "2:5020/1042 ,1042,Some_Station,Moscow,Ivan_Petrov,-Unpublished-,300,CM\r\n"
+            "2:5020/1043 ,1043,Later_Station,Moscow,Lev_Later,-Unpublished-,300,CM\r\n");
   EXPECT_EQ(result.status, 0);
 }
 
