@@ -52,7 +52,8 @@ std::vector<std::string> split_all(const std::string& line) {
   std::size_t from = 0;
   for (;;) {
     std::size_t comma = line.find(',', from);
-    fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    fields.push_back(
+        line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
     if (comma == std::string::npos)
       return fields;
     from = comma + 1;
@@ -198,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 
   finder::LookupPass pass(read.query, read.form);
-  nl::LineReader& reader = fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::as_read);
+  nl::LineReader& reader =
+      fuzz::memory_reader(nodelist, input.control[1], nl::KeepLineEnd::as_read);
   std::vector<std::uint64_t> long_lines;
   while (pass.find_entries(reader) == finder::PassStop::long_line)
     long_lines.push_back(pass.long_line_number());
@@ -222,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0, end; (end = out.find("\r\n", at)) != std::string::npos; at = end + 2) {
       auto value = testing_support::parse_json(out.substr(at, end - at));
       FUZZ_CHECK(value.has_value());
-      FUZZ_CHECK(n < expected.addresses.size() && (*value)["address"].text == expected.addresses[n]);
+      FUZZ_CHECK(n < expected.addresses.size() &&
+                 (*value)["address"].text == expected.addresses[n]);
       ++n;
     }
     FUZZ_CHECK(n == expected.addresses.size());
