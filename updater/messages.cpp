@@ -5,11 +5,11 @@ namespace updater {
 const nl::ToolTexts texts = {
     "MENDO - Nodelist Updating ver. " NL_VERSION,
     nl::credit_text,
-    "usage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [>current_nodelist]",
+    "usage: MENDO [-Quiet] [-Prune] [-C<config_file>] [-Output >current_nodelist]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]",
     "\ndone!\n",
-    "usage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [--verify]\n"
-    "             [>current_nodelist]\n"
+    "usage: MENDO [-Quiet] [-Prune] [-C<config_file>] [--verify]\n"
+    "             [-Output >current_nodelist]\n"
     "\n"
     "Brings the nodelist folder up to date: finds the newest nodelist of the\n"
     "nodelist and nodediff folders, plain or packed, applies every nodediff that\n"

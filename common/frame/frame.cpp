@@ -210,6 +210,11 @@ void input_error_exit(std::string_view input_name) {
   error_exit("\nerror reading ", input_name, "!\n");
 }
 
+void not_found_exit(std::string_view name) {
+  flush_or_exit();
+  error_exit("\n", name, " not found!\n");
+}
+
 void location_exit(LocationFailure failure, const NodelistLocation& location) {
   switch (failure) {
   case LocationFailure::no_memory: memory_exit();

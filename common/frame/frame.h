@@ -83,6 +83,9 @@ void echo_selectors(std::string_view selectors, const ToolOptions& options);
 /// line taken before the error keeps its effect, then its message, no
 /// trailer; status 1. A failure of that flush is reported instead.
 [[noreturn]] void input_error_exit(std::string_view input_name);
+/// A file the command line names cannot be opened: "\n<name> not found!\n",
+/// `name` as the command line wrote it; status 1.
+[[noreturn]] void not_found_exit(std::string_view name);
 
 /// Why a step of finding and opening the nodelist failed, and where it
 /// stood (common/nodelist/nodelist_location.h).

@@ -70,7 +70,7 @@ namespace mendo {
 inline const std::string banner =
     crlf("\nMENDO - Nodelist Updating ver. " NL_VERSION "\n" + credit_line + "\n");
 inline const std::string usage =
-    crlf("\nusage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [>current_nodelist]"
+    crlf("\nusage: MENDO [-Quiet] [-Prune] [-C<config_file>] [-Output >current_nodelist]"
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
 inline const std::string trailer = crlf("\ndone!\n");
 inline const std::string version = crlf("MENDO " NL_VERSION "\n");
