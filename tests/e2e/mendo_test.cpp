@@ -549,45 +549,38 @@ TEST(MendoUpdate, RefusesEachBrokenDiffAndWritesNothing) {
                 .messages = apply_error("nodediff.008", "nodelist.001", b.reason) + up_to_date,
                 .status = 1});
 
-  // nlgen's faults, each breaking one check alone. The A of add-past-end
-  // stands before the diff's last line, the C of copy-past-end is the last.
-  using Reason = std::string (*)(const ts::GeneratedWeek&, std::size_t lines);
+  // nlgen's faults, each breaking one check alone.
+  auto broken = [](const char* fault) {
+    return ts::generated_week({"--seed", "31", "--nodes", "500", "--break", fault});
+  };
+  const ts::GeneratedWeek wrong_crc = broken("wrong-crc"), add_past_end = broken("add-past-end"),
+                          copy_past_end = broken("copy-past-end"),
+                          old_end_unused = broken("old-end-unused"),
+                          date_not_later = broken("date-not-later");
+  auto lines = [](const ts::GeneratedWeek& week) { return ts::lines_as_read(week.diff).size(); };
   const struct {
     const char* fault;
-    Reason reason;
+    const ts::GeneratedWeek& week;
+    std::string reason;
   } faults[] = {
-      {"wrong-crc",
-       [](const ts::GeneratedWeek& week, std::size_t) {
-         return "CRC mismatch (first line " + ts::mendo::five_digits(stated(week.new_list)) +
-                ", contents " + ts::mendo::five_digits(summed(week.new_list)) + ")";
-       }},
-      {"add-past-end",
-       [](const ts::GeneratedWeek&, std::size_t lines) {
-         return "an A command in line " + std::to_string(lines - 1) + " reaches past its end";
-       }},
-      {"copy-past-end",
-       [](const ts::GeneratedWeek&, std::size_t lines) {
-         return "a C or D command in line " + std::to_string(lines) +
-                " reaches past the end of nodelist.001";
-       }},
-      {"old-end-unused",
-       [](const ts::GeneratedWeek&, std::size_t) {
-         return std::string("nodelist.001 has lines left after the last command");
-       }},
-      {"date-not-later",
-       [](const ts::GeneratedWeek&, std::size_t) {
-         return std::string("the new list is not dated later");
-       }},
+      {"wrong-crc", wrong_crc,
+       "CRC mismatch (first line " + ts::mendo::five_digits(stated(wrong_crc.new_list)) +
+           ", contents " + ts::mendo::five_digits(summed(wrong_crc.new_list)) + ")"},
+      // The A stands before the diff's last line.
+      {"add-past-end", add_past_end,
+       "an A command in line " + std::to_string(lines(add_past_end) - 1) + " reaches past its end"},
+      // The C is the last line.
+      {"copy-past-end", copy_past_end,
+       "a C or D command in line " + std::to_string(lines(copy_past_end)) +
+           " reaches past the end of nodelist.001"},
+      {"old-end-unused", old_end_unused, "nodelist.001 has lines left after the last command"},
+      {"date-not-later", date_not_later, "the new list is not dated later"},
   };
   for (const auto& f : faults) {
-    const ts::GeneratedWeek week =
-        ts::generated_week({"--seed", "31", "--nodes", "500", "--break", f.fault});
-    ASSERT_FALSE(week.diff.empty()) << f.fault;
-    const std::size_t lines = ts::lines_as_read(week.diff).size();
+    ASSERT_FALSE(f.week.diff.empty()) << f.fault;
     check_case({.why = f.fault,
-                .files = {{"nodelist.001", week.old_list}, {"nodediff.008", week.diff}},
-                .messages =
-                    apply_error("nodediff.008", "nodelist.001", f.reason(week, lines)) + up_to_date,
+                .files = {{"nodelist.001", f.week.old_list}, {"nodediff.008", f.week.diff}},
+                .messages = apply_error("nodediff.008", "nodelist.001", f.reason) + up_to_date,
                 .status = 1});
   }
 }
