@@ -39,6 +39,10 @@ struct FileState {
 /// terminal) or the host cannot tell.
 bool regular_file_state(File file, FileState* state);
 
+/// The size in bytes of the open regular file `file`; false when the host
+/// cannot tell.
+bool file_size(File file, std::int64_t* size);
+
 /// Reads up to `capacity` bytes at `offset` of a regular file, leaving its
 /// position where it is: as read_some, the count read, 0 at the end, -1 on
 /// an error, and -1 always on a host that cannot read at a position alone.
@@ -53,6 +57,13 @@ void prepare_standard_streams();
 /// way the host's filters end there, where the host has such a way and the
 /// tool's starter left it in place.
 bool write_all(File file, const char* data, std::size_t size);
+
+/// How a copy of one stream into another ended.
+enum class Copied { copied, read_failed, write_failed };
+/// Copies every byte of `from`, from its first byte on (whatever its
+/// position), to `to`: through `block` (`size` bytes) with write_all, or on
+/// Linux, into a pipe, inside the kernel.
+Copied copy_file(File from, File to, char* block, std::size_t size);
 
 /// Ends the process at once with `status`.
 [[noreturn]] void exit_process(int status);

@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +24,35 @@ void end_by_broken_pipe() {
   std::signal(SIGPIPE, SIG_DFL);
   std::raise(SIGPIPE);
 }
+
+#ifdef __linux__
+// Copies `from`, from `*offset` on, into the pipe `to` inside the kernel
+// (sendfile), which spares the round trip through a buffer. True at the end
+// of `from`; false where the kernel will not or an error stopped it, with
+// `*offset` after the last byte copied. Into a regular file the kernel's
+// copy (sendfile or copy_file_range) was measured no faster than read and
+// write through a large block, so files take the plain copy.
+bool copy_in_kernel(int from, int to, std::int64_t* offset) {
+  struct stat info;
+  if (::fstat(to, &info) != 0 || !S_ISFIFO(info.st_mode))
+    return false;
+  constexpr std::size_t chunk = std::size_t{1} << 30;
+  for (;;) {
+    off_t at = static_cast<off_t>(*offset);
+    ssize_t n = ::sendfile(to, from, &at, chunk);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    if (n == 0)
+      return true;
+    *offset += n;
+  }
+}
+#else
+bool copy_in_kernel(int, int, std::int64_t*) { return false; }
+#endif
 
 }  // namespace
 
@@ -93,6 +125,14 @@ bool regular_file_state(File file, FileState* state) {
   return true;
 }
 
+bool file_size(File file, std::int64_t* size) {
+  struct stat info;
+  if (::fstat(static_cast<int>(file.handle), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  *size = info.st_size;
+  return true;
+}
+
 // pread leaves the descriptor's offset alone.
 std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity) {
   for (;;) {
@@ -119,6 +159,25 @@ bool write_all(File file, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Where the kernel's copy stops short, the plain copy goes on from there and
+// meets any error of the output as write_all reports it (a broken pipe of
+// standard output ends the process as a filter's does).
+Copied copy_file(File from, File to, char* block, std::size_t size) {
+  std::int64_t offset = 0;
+  if (copy_in_kernel(static_cast<int>(from.handle), static_cast<int>(to.handle), &offset))
+    return Copied::copied;
+  for (;;) {
+    std::ptrdiff_t n = read_at(from, offset, block, size);
+    if (n < 0)
+      return Copied::read_failed;
+    if (n == 0)
+      return Copied::copied;
+    if (!write_all(to, block, static_cast<std::size_t>(n)))
+      return Copied::write_failed;
+    offset += n;
+  }
 }
 
 void exit_process(int status) { std::_Exit(status); }

@@ -77,6 +77,14 @@ bool regular_file_state(File file, FileState* state) {
   return true;
 }
 
+bool file_size(File file, std::int64_t* size) {
+  LARGE_INTEGER bytes;
+  if (GetFileType(to_handle(file)) != FILE_TYPE_DISK || !GetFileSizeEx(to_handle(file), &bytes))
+    return false;
+  *size = bytes.QuadPart;
+  return true;
+}
+
 // A read at a position moves the position of a handle opened for
 // synchronous reading, so this host reads at none.
 std::ptrdiff_t read_at(File, std::int64_t, char*, std::size_t) { return -1; }
@@ -96,6 +104,21 @@ bool write_all(File file, const char* data, std::size_t size) {
     size -= n;
   }
   return true;
+}
+
+Copied copy_file(File from, File to, char* block, std::size_t size) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(to_handle(from), start, nullptr, FILE_BEGIN))
+    return Copied::read_failed;
+  for (;;) {
+    std::ptrdiff_t n = read_some(from, block, size);
+    if (n < 0)
+      return Copied::read_failed;
+    if (n == 0)
+      return Copied::copied;
+    if (!write_all(to, block, static_cast<std::size_t>(n)))
+      return Copied::write_failed;
+  }
 }
 
 void exit_process(int status) { ExitProcess(static_cast<UINT>(status)); }

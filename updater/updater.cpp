@@ -6,7 +6,7 @@
 
 #include "common/frame/frame.h"
 #include "common/nodelist/nodelist_location.h"
-#include "platform/files.h"
+#include "platform/directory.h"
 #include "updater/candidates.h"
 #include "updater/chain.h"
 #include "updater/folder.h"

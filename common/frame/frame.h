@@ -22,7 +22,7 @@ struct ToolTexts {
   const char* version_text;  // "KRUNE " NL_VERSION, what --version writes
 };
 
-/// The one line of credit that all three tools show under their title.
+/// The one line of credit that every tool shows under its title.
 extern const char* const credit_text;
 
 /// The options that every tool shares, as the run's entry holds them and

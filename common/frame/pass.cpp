@@ -17,7 +17,7 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
   return input;
 }
 
-void end_of_pass(PassInput& input, void (*on_whole_input)()) {
+void end_of_pass(PassInput& input, const std::function<void()>& on_whole_input) {
   // An early stop ends the writing, not the reading: the sum needs every
   // byte, read by the same descriptor as the rest.
   const bool verify = input.options().verify;
