@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/directory.h"
-#include "updater/apply.h"
+#include "updater/commands.h"
 #include "updater/messages.h"
 #include "updater/packed_format.h"
 
