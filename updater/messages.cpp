@@ -161,4 +161,31 @@ std::string remove_error(std::string_view name) { return joined({"error removing
 
 std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
 
+std::string message_line(const Report& r) {
+  switch (r.event) {
+  case Event::step: return step_line(r.name, r.other, r.third, r.contents);
+  case Event::written: return written_line(r.name);
+  case Event::up_to_date: return up_to_date_line(r.name);
+  case Event::output: return output_line(r.name);
+  case Event::removed: return removed_line(r.name);
+  case Event::bad_diff: return bad_diff_note(r.name);
+  case Event::undated_diff: return undated_diff_note(r.name);
+  case Event::other_choice: return other_choice_note(r.name, r.other, r.krune_too);
+  case Event::read_failed: return read_error(r.name);
+  case Event::apply_failed:
+    return apply_error(r.name, r.other, r.failure, r.line, r.first_line, r.contents);
+  case Event::unapplied: return unapplied_error(r.name);
+  case Event::remove_failed: return remove_error(r.name);
+  case Event::no_list: return no_list_error();
+  case Event::no_crc: return no_crc_error(r.name);
+  case Event::crc_mismatch: return crc_mismatch_error(r.name, r.first_line, r.contents);
+  case Event::conflict: return conflict_error(r.name, r.other);
+  case Event::clash: return clash_error(r.name);
+  case Event::write_failed: return write_error(r.name);
+  // The frame writes this one itself, as for every tool.
+  case Event::output_failed: return {};
+  }
+  return {};
+}
+
 }  // namespace updater

@@ -13,6 +13,7 @@
 
 #include "common/frame/frame.h"
 #include "updater/apply.h"
+#include "updater/report.h"
 
 namespace updater {
 
@@ -99,5 +100,8 @@ std::string remove_error(std::string_view name);
 /// "error writing NAME!\n" (NAME the list being written, or a temporary file's
 /// folder).
 std::string write_error(std::string_view name);
+
+/// The line `report` stands for, in the words of the functions above.
+std::string message_line(const Report& report);
 
 }  // namespace updater
