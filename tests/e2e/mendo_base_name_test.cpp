@@ -28,8 +28,7 @@ TEST(MendoBaseName, WildcardsAndSeparatorsInTheBaseMatchNoOtherName) {
     const char* written;
     const char* why;
   } cases[] = {
-      {"NODELIST", "\r\nnodelist.008 written\r\n", "nodelist.008",
-       "letters in either case"},
+      {"NODELIST", "\r\nnodelist.008 written\r\n", "nodelist.008", "letters in either case"},
       {"nodelist*", nullptr, nullptr, "a * is no wildcard"},
       {"nodelis?", nullptr, nullptr, "a ? is no wildcard"},
       {"d2/nodelist", nullptr, nullptr, "a base with a separator"},
