@@ -41,21 +41,28 @@ TEST(ChainStart, LatestListThenPlainFileThenNameOrder) {
     const char* why;
   } cases[] = {
       {{text("nodelist.008", TextKind::list, day8), text("nodelist.001", TextKind::list, day1)},
-       0, "the latest date, wherever it is listed"},
+       0,
+       "the latest date, wherever it is listed"},
       {{text("nodelist.001", TextKind::list, day1), text("nodediff.008", TextKind::diff, day8)},
-       0, "a diff is no start"},
+       0,
+       "a diff is no start"},
       {{text("NODELIST.Z08:NODELIST.008", TextKind::list, day8, 0),
         text("nodelist.zz8", TextKind::list, day8)},
-       1, "of one date, a plain file before an archive member listed first"},
+       1,
+       "of one date, a plain file before an archive member listed first"},
       {{text("nodelist.008", TextKind::list, day8),
         text("NODELIST.A08:NODELIST.008", TextKind::list, day8, 0)},
-       0, "of one date, a plain file before an archive member listed after it"},
+       0,
+       "of one date, a plain file before an archive member listed after it"},
       {{text("nodelist.b08", TextKind::list, day8), text("nodelist.a08", TextKind::list, day8)},
-       1, "of two plain files, the first name"},
-      {{text("Z.Z08:b", TextKind::list, day8, 0), text("Z.Z08:a", TextKind::list, day8, 1)}, 1,
+       1,
+       "of two plain files, the first name"},
+      {{text("Z.Z08:b", TextKind::list, day8, 0), text("Z.Z08:a", TextKind::list, day8, 1)},
+       1,
        "of two members, the first name"},
       {{text("nodelist.a08", TextKind::list, day8), text("nodelist.b08", TextKind::list, day8)},
-       0, "the first name, listed first"},
+       0,
+       "the first name, listed first"},
       {{text("nodediff.008", TextKind::diff, day8)}, -1, "no list"},
   };
   for (const auto& c : cases) {
@@ -150,8 +157,7 @@ TEST(ChainRounds, AFailedDiffIsReportedAndTheRoundGoesOn) {
 }
 
 TEST(ChainRounds, TwoDiffsOfOneRoundAndDate) {
-  const std::string other_week2 =
-      ts::fixture_list("January 8, 2027", "008", ts::fixture_body(5));
+  const std::string other_week2 = ts::fixture_list("January 8, 2027", "008", ts::fixture_body(5));
   const struct {
     std::string second_new;
     bool conflict;
