@@ -98,7 +98,7 @@ RunEnd Chain::apply_one(std::size_t index, ReportSink& sink) {
       return end;
   }
   switch (outcome.applied) {
-  case Applied::made: break;
+  case Applied::made: keep_made(index, outcome.contents); return {};
   case Applied::failed: {
     making_.reset();
     Report failed = report_of(Event::apply_failed, diff.name, current_.name);
@@ -114,11 +114,17 @@ RunEnd Chain::apply_one(std::size_t index, ReportSink& sink) {
     making_.reset();
     sink.report(report_of(Event::read_failed, diff.name));
     return {};
-  case Applied::not_written: return write_failed();
+  case Applied::not_written: break;
   }
+  return write_failed();
+}
+
+// The list just made from the diff `index`, summing to `crc`, joins the
+// round's results.
+void Chain::keep_made(std::size_t index, std::uint16_t crc) {
   Result result;
   result.diff = index;
-  result.crc = outcome.contents;
+  result.crc = crc;
   const FirstLineScan& first = writer_.first_line();
   result.list.date = first.date();
   result.list.first_line = first.digest();
@@ -128,7 +134,6 @@ RunEnd Chain::apply_one(std::size_t index, ReportSink& sink) {
   result.list.place = TextPlace{making_->path(), -1};
   result.list.made = std::move(making_);
   results_.push_back(std::move(result));
-  return {};
 }
 
 // Two lists of one round and one date must be the same list.

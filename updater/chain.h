@@ -101,6 +101,7 @@ private:
   RunEnd new_work_file();
   RunEnd fits(const Candidate& diff, ReportSink& sink, bool* fitting);
   RunEnd apply_one(std::size_t index, ReportSink& sink);
+  void keep_made(std::size_t index, std::uint16_t crc);
   RunEnd conflicts();
   RunEnd run_round(const nl::ToolOptions& options, ReportSink& sink, bool* advanced);
   bool seen(const LineDigest& line) const;
