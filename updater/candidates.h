@@ -66,7 +66,7 @@ using NoteSink = std::function<void(const std::string& line, LineKind kind)>;
 
 /// Lists and reads the candidates of the two folders, through the archive
 /// and the readers it holds for every run (their blocks are large: keep the
-/// object in static storage).
+/// object off the stack).
 class CandidateGatherer {
 public:
   CandidateGatherer() = default;
