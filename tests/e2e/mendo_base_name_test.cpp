@@ -18,8 +18,13 @@ namespace ts = testing_support;
 namespace {
 
 TEST(MendoBaseName, WildcardsAndSeparatorsInTheBaseMatchNoOtherName) {
-  const std::string old_list = ts::fixture_list("January 1, 2027", "001", ts::fixture_body(1));
-  const std::string new_list = ts::fixture_list("January 8, 2027", "008", ts::fixture_body(2));
+  const std::vector<std::string> week1 = {
+      "Zone,7,Testnet_Central,Fairhaven_NL,Ada_Ashgrove,7-000-000-0001,33600,CM",
+      ",1,Lantern_BBS,Ashford_NL,Cora_Coldridge,7-000-000-1001,9600,XA"};
+  std::vector<std::string> week2 = week1;
+  week2.push_back(",2,Harbor_Board,Westfold_NL,Finn_Fernhill,7-000-000-1002,9600,CM");
+  const std::string old_list = ts::fixture_list("January 1, 2027", "001", week1);
+  const std::string new_list = ts::fixture_list("January 8, 2027", "008", week2);
   const std::string diff = ts::make_diff(old_list, new_list);
   const std::string none_found = ts::mendo::failed_err("no dated nodelist found!\n");
   const struct {
