@@ -1,25 +1,8 @@
 #include "updater/apply.h"
 
-namespace updater {
+#include "updater/commands.h"
 
-// A piece without its line end is the text's last, or a part of a longer
-// line than any command.
-bool next_command(nl::LineReader& diff, Command* command, bool* at_end) {
-  std::string_view piece;
-  if (!diff.next(&piece)) {
-    *at_end = true;
-    return false;
-  }
-  *at_end = false;
-  if (piece.back() != '\n' && piece.size() >= nl::line_capacity)
-    return false;
-  if (piece.back() == '\n') {
-    piece.remove_suffix(1);
-    if (!piece.empty() && piece.back() == '\r')
-      piece.remove_suffix(1);
-  }
-  return parse_command(piece, command);
-}
+namespace updater {
 
 namespace {
 

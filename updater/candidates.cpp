@@ -5,7 +5,8 @@
 #include <optional>
 
 #include "platform/directory.h"
-#include "updater/apply.h"
+#include "updater/commands.h"
+#include "updater/list_name.h"
 #include "updater/messages.h"
 #include "updater/packed_format.h"
 
@@ -107,7 +108,8 @@ bool take(TextClass found, const Candidate& text, NoteSink note) {
 }
 
 // The entries of `dir` named after either base with an extension of at
-// least one character, each once, in byte order.
+// least one character, each once, in byte order. The host's search may take
+// "*" and "?" of a base as wildcards: the name alone decides.
 void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
                   std::vector<std::string>* entries) {
   entries->clear();
@@ -117,7 +119,7 @@ void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
     std::string entry;
     for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
          listed = search.find_next(&entry))
-      if (entry.size() > base->size() + 1)
+      if (entry.size() > base->size() + 1 && named_with_base(entry, *base))
         entries->push_back(entry);
   }
   std::sort(entries->begin(), entries->end());

@@ -34,26 +34,6 @@ int day_of_year(Date date) {
   return day;
 }
 
-bool parse_command(std::string_view line, Command* command) {
-  if (line.size() < 2 || (line[0] != 'A' && line[0] != 'C' && line[0] != 'D'))
-    return false;
-  std::uint64_t count = 0;
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    if (!is_digit(line[i]))
-      return false;
-    auto digit = static_cast<std::uint64_t>(line[i] - '0');
-    // No count that large can be met; one that overflows is no number.
-    if (count > (UINT64_MAX - digit) / 10)
-      return false;
-    count = count * 10 + digit;
-  }
-  if (count == 0)
-    return false;
-  command->letter = line[0];
-  command->count = count;
-  return true;
-}
-
 FirstLineScan::FirstLineScan() {
   digest_.hash_a = 14695981039346656037ull;
   digest_.hash_b = 0x9E3779B97F4A7C15ull;

@@ -35,6 +35,23 @@ const nl::ToolTexts texts = {
     "Example, the current list for the statistics, the folders unchanged:\n"
     "  MENDO -O | SELDE -S\n",
     "MENDO " NL_VERSION,
+    "\n"
+    "Standard error tells, after the banner, each file passed over and why,\n"
+    "each nodediff applied and the CRC of the list it made (-Q leaves these\n"
+    "out), each failure, and where the current list went:\n"
+    "  NAME written\n"
+    "  NAME is up to date\n"
+    "  NAME written to standard output\n"
+    "A failure that leaves no sound list ends the run at once; any other is\n"
+    "told, and the run goes on to its end with exit status 1.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a bad command line or any failure\n"
+    "  2  the program file is not the one built (its self-check failed);\n"
+    "     nothing is written\n"
+    "When standard output is a pipe whose reader has gone, the run ends\n"
+    "silently (SIGPIPE).\n",
 };
 
 namespace {
@@ -160,5 +177,32 @@ std::string read_error(std::string_view name) { return joined({"error reading ",
 std::string remove_error(std::string_view name) { return joined({"error removing ", name, "!\n"}); }
 
 std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
+
+std::string message_line(const Report& r) {
+  switch (r.event) {
+  case Event::step: return step_line(r.name, r.other, r.third, r.contents);
+  case Event::written: return written_line(r.name);
+  case Event::up_to_date: return up_to_date_line(r.name);
+  case Event::output: return output_line(r.name);
+  case Event::removed: return removed_line(r.name);
+  case Event::bad_diff: return bad_diff_note(r.name);
+  case Event::undated_diff: return undated_diff_note(r.name);
+  case Event::other_choice: return other_choice_note(r.name, r.other, r.krune_too);
+  case Event::read_failed: return read_error(r.name);
+  case Event::apply_failed:
+    return apply_error(r.name, r.other, r.failure, r.line, r.first_line, r.contents);
+  case Event::unapplied: return unapplied_error(r.name);
+  case Event::remove_failed: return remove_error(r.name);
+  case Event::no_list: return no_list_error();
+  case Event::no_crc: return no_crc_error(r.name);
+  case Event::crc_mismatch: return crc_mismatch_error(r.name, r.first_line, r.contents);
+  case Event::conflict: return conflict_error(r.name, r.other);
+  case Event::clash: return clash_error(r.name);
+  case Event::write_failed: return write_error(r.name);
+  // The frame writes this one itself, as for every tool.
+  case Event::output_failed: return {};
+  }
+  return {};
+}
 
 }  // namespace updater

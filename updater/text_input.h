@@ -67,7 +67,7 @@ private:
 enum class Compared { same, different, first_failed, second_failed };
 
 /// Compares texts, reading each pair through the two inputs it holds
-/// (their blocks are large: keep the object in static storage).
+/// (their blocks are large: keep the object off the stack).
 class TextComparison {
 public:
   TextComparison() = default;

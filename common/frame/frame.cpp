@@ -20,7 +20,7 @@ namespace {
 
 const ToolTexts* texts = nullptr;
 
-// The end of every tool's help text.
+// The end of the help text of every tool that reads one nodelist.
 const char* const help_common_text =
     "\n"
     "With --verify the nodelist's own check value, the CRC-16 at the end of its\n"
@@ -130,7 +130,7 @@ ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   if (help || version) {
     if (help) {
       out_write(texts->help_text);
-      out_write(help_common_text);
+      out_write(texts->help_end ? texts->help_end : help_common_text);
     } else {
       out_write(texts->version_text);
       out_write("\n");

@@ -20,6 +20,9 @@ struct ToolTexts {
   const char* trailer;       // "\bdone!\n" or "\ndone!\n"
   const char* help_text;     // what --help writes on standard output
   const char* version_text;  // "KRUNE " NL_VERSION, what --version writes
+  // What --help writes after help_text: null for the paragraphs the tools
+  // that read one nodelist share (on --verify and the exit status).
+  const char* help_end = nullptr;
 };
 
 /// The one line of credit that every tool shows under its title.

@@ -1,6 +1,7 @@
 // The pure parts of MENDO's reading: the first line's date, day number,
 // check value and digest; the commands of a nodediff; the calendar.
 
+#include "updater/commands.h"
 #include "updater/first_line.h"
 
 #include <gtest/gtest.h>
