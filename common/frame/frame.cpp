@@ -106,11 +106,15 @@ ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   // message: operator new calls the handler instead of throwing.
   std::set_new_handler(memory_exit);
   default_terminate = std::set_terminate(terminate_run);
+  // Before any file is opened, the self-check's included: a file must never
+  // take the place of a stream the tool was started without.
+  const bool streams_prepared = platform::prepare_standard_streams();
   if (!own_program_intact())
     finish(self_check_failed_status);
-  platform::prepare_standard_streams();
   set_output_failure_handler(output_error_exit);
   print_banner();
+  if (!streams_prepared)
+    error_exit("\nerror opening the null device!\n");
   bool help = false, version = false;
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {

@@ -42,9 +42,11 @@ inline char option_letter(const char* argument) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-/// The start of every run: verifies the program's own file (ending the run
-/// silently when it is altered), sets up the standard streams, then writes
-/// the banner. Then takes out of
+/// The start of every run: sets up the standard streams before any file is
+/// opened (a stream the tool was started without becomes a dead end, on the
+/// null device), verifies the program's own file (ending the run silently
+/// when it is altered), then writes the banner; a dead end that could not be
+/// made ends the run there, with status 1. Then takes out of
 /// the arguments every one that is exactly --help, --version or --verify,
 /// leaving the others in order for the tool: --help writes the help text,
 /// else --version the version, on standard output, and ends the run with

@@ -45,17 +45,31 @@ enum class Folder { untouched, updated };
 // with every stream open.
 enum class Out { nothing, product };
 
+// The streams a row's run starts without.
+enum class Closed { input, output, error, all };
+
 struct Row {
   const char* why;
   Tool tool;
-  std::vector<std::string> args;
-  std::vector<StandardStream> closed;
+  /// The tool's one argument, or none.
+  const char* argument;
+  Closed closed;
   /// Standard error as the run writes it; not looked at when it is closed.
   std::string err;
   int status;
   Out out;
   Folder folder = Folder::untouched;
 };
+
+std::vector<StandardStream> closed_streams(Closed closed) {
+  switch (closed) {
+  case Closed::input: return {StandardStream::input};
+  case Closed::output: return {StandardStream::output};
+  case Closed::error: return {StandardStream::error};
+  case Closed::all: break;
+  }
+  return {StandardStream::input, StandardStream::output, StandardStream::error};
+}
 
 const char* program_of(Tool tool) {
   switch (tool) {
@@ -68,7 +82,7 @@ const char* program_of(Tool tool) {
 }
 
 bool is_closed(const Row& row, StandardStream stream) {
-  for (StandardStream closed : row.closed) {
+  for (StandardStream closed : closed_streams(row.closed)) {
     if (closed == stream)
       return true;
   }
@@ -90,7 +104,8 @@ void run_row(const Row& row, bool with_streams_closed, RowRun* run) {
   if (row.tool == Tool::mendo)
     write_file(run->folder.file("nodediff.012"), d012);
   RunOptions options;
-  options.args = row.args;
+  if (*row.argument)
+    options.args = {row.argument};
   if (row.tool == Tool::selde)
     options.stdin_path = run->folder.file("nodelist.005");
   options.env = {{"NL", run->folder.path()},
@@ -98,7 +113,7 @@ void run_row(const Row& row, bool with_streams_closed, RowRun* run) {
                  {"TMP", run->temporary.path()},
                  {"TEMP", run->temporary.path()}};
   if (with_streams_closed)
-    options.closed_streams = row.closed;
+    options.closed_streams = closed_streams(row.closed);
   // A run that copied a file into itself would fill the disk.
   options.file_size_kib = 16 * 1024;
   run->result = ts::run_program(program_of(row.tool), options);
@@ -113,41 +128,39 @@ TEST(ClosedStreams, AClosedStreamIsADeadEndAndNoFileTakesItsPlace) {
   const std::string mendo_output_done =
       ts::mendo::done_err(step_012 + "nodelist.012 written to standard output\n");
   const Row rows[] = {
-      {"SELDE, standard input closed: a read error", Tool::selde, {"-Summary"}, {input},
+      {"SELDE, standard input closed: a read error", Tool::selde, "-Summary", Closed::input,
        selde_banner + crlf("\nerror reading standard input!\n"), 1, Out::nothing},
-      {"SELDE, standard output closed: a write error", Tool::selde, {"-Summary"}, {output},
+      {"SELDE, standard output closed: a write error", Tool::selde, "-Summary", Closed::output,
        selde_banner + write_refused, 1, Out::nothing},
-      {"SELDE, standard error closed: the report all the same", Tool::selde, {"-Summary"}, {error},
-       "", 0, Out::product},
-      {"SELDE, every stream closed", Tool::selde, {"-Summary"}, {input, output, error}, "", 1,
-       Out::nothing},
-      {"VARPO, standard input closed: never read", Tool::varpo, {}, {input}, varpo_done, 0,
+      {"SELDE, standard error closed: the report all the same", Tool::selde, "-Summary",
+       Closed::error, "", 0, Out::product},
+      {"SELDE, every stream closed", Tool::selde, "-Summary", Closed::all, "", 1, Out::nothing},
+      {"VARPO, standard input closed: never read", Tool::varpo, "", Closed::input, varpo_done, 0,
        Out::product},
-      {"VARPO, standard output closed: a write error", Tool::varpo, {}, {output},
+      {"VARPO, standard output closed: a write error", Tool::varpo, "", Closed::output,
        ts::varpo::banner + write_refused, 1, Out::nothing},
-      {"VARPO, standard error closed", Tool::varpo, {}, {error}, "", 0, Out::product},
-      {"KRUNE, standard input closed: never read", Tool::krune, {"+7:"}, {input}, krune_done, 0,
+      {"VARPO, standard error closed", Tool::varpo, "", Closed::error, "", 0, Out::product},
+      {"KRUNE, standard input closed: never read", Tool::krune, "+7:", Closed::input, krune_done, 0,
        Out::product},
-      {"KRUNE, standard output closed: a write error", Tool::krune, {"+7:"}, {output},
+      {"KRUNE, standard output closed: a write error", Tool::krune, "+7:", Closed::output,
        ts::krune::banner + ts::krune::echo("+7: ") + write_refused, 1, Out::nothing},
-      {"KRUNE, standard error closed", Tool::krune, {"+7:"}, {error}, "", 0, Out::product},
-      {"MENDO, standard input closed", Tool::mendo, {}, {input}, mendo_done, 0, Out::nothing,
+      {"KRUNE, standard error closed", Tool::krune, "+7:", Closed::error, "", 0, Out::product},
+      {"MENDO, standard input closed", Tool::mendo, "", Closed::input, mendo_done, 0, Out::nothing,
        Folder::updated},
-      {"MENDO, standard output closed: nothing is written there", Tool::mendo, {}, {output},
+      {"MENDO, standard output closed: nothing is written there", Tool::mendo, "", Closed::output,
        mendo_done, 0, Out::nothing, Folder::updated},
-      {"MENDO, standard error closed: the list without a word of it", Tool::mendo, {}, {error}, "",
-       0, Out::nothing, Folder::updated},
-      {"MENDO, every stream closed", Tool::mendo, {}, {input, output, error}, "", 0, Out::nothing,
+      {"MENDO, standard error closed: the list without a word of it", Tool::mendo, "",
+       Closed::error, "", 0, Out::nothing, Folder::updated},
+      {"MENDO, every stream closed", Tool::mendo, "", Closed::all, "", 0, Out::nothing,
        Folder::updated},
-      {"MENDO -O, standard input closed", Tool::mendo, {"-O"}, {input}, mendo_output_done, 0,
+      {"MENDO -O, standard input closed", Tool::mendo, "-O", Closed::input, mendo_output_done, 0,
        Out::product},
       {"MENDO -O, standard output closed: a write error, the work file not copied into itself",
-       Tool::mendo, {"-O"}, {output}, ts::mendo::failed_err(step_012) + write_refused, 1,
+       Tool::mendo, "-O", Closed::output, ts::mendo::failed_err(step_012) + write_refused, 1,
        Out::nothing},
-      {"MENDO -O, standard error closed: the list alone comes out", Tool::mendo, {"-O"}, {error},
-       "", 0, Out::product},
-      {"MENDO -O, every stream closed", Tool::mendo, {"-O"}, {input, output, error}, "", 1,
-       Out::nothing},
+      {"MENDO -O, standard error closed: the list alone comes out", Tool::mendo, "-O",
+       Closed::error, "", 0, Out::product},
+      {"MENDO -O, every stream closed", Tool::mendo, "-O", Closed::all, "", 1, Out::nothing},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
@@ -164,7 +177,7 @@ TEST(ClosedStreams, AClosedStreamIsADeadEndAndNoFileTakesItsPlace) {
       EXPECT_TRUE(result.out == (row.out == Out::product ? open.result.out : ""))
           << result.out.size() << " bytes out";
     }
-    if (row.tool == Tool::mendo && row.args.empty()) {
+    if (row.tool == Tool::mendo && !*row.argument) {
       EXPECT_TRUE(open.result.out.empty());
     } else if (row.tool == Tool::mendo) {
       EXPECT_TRUE(open.result.out == w012) << "-O writes the new week";
