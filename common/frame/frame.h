@@ -1,6 +1,8 @@
 #pragma once
 // The frame every tool runs in: self-check, banner, usage text, messages,
-// trailer and exit statuses. Every fatal condition ends the run here.
+// trailer and exit statuses. Every fatal condition ends the run here. Each
+// name a message gives (a file, a path) is printed with its control bytes as
+// "?" (common/text/printable_name.h), so no name breaks or forges a line.
 
 #include <string_view>
 
