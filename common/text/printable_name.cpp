@@ -6,9 +6,7 @@ namespace nl {
 
 namespace {
 
-char printed(char c) {
-  return prints_as_is(static_cast<unsigned char>(c)) ? c : control_byte_mark;
-}
+char printed(char c) { return prints_as_is(static_cast<unsigned char>(c)) ? c : control_byte_mark; }
 
 }  // namespace
 

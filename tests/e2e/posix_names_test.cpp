@@ -45,8 +45,8 @@ std::string five_digits(unsigned value) {
 }
 
 // The value the week's first line ends with.
-const std::string stated = five_digits(
-    static_cast<unsigned>(ts::stated_check_value(ts::first_line_of(week))));
+const std::string stated =
+    five_digits(static_cast<unsigned>(ts::stated_check_value(ts::first_line_of(week))));
 
 TEST(PosixNames, TheNodelistsNameIsPrintedWithItsControlBytesAsQuestionMarks) {
   const std::string altered = altered_week();
@@ -137,9 +137,11 @@ TEST(PosixNames, ANameFromTheCommandLineIsPrintedWithItsControlBytesAsQuestionMa
       {"VARPO -C", ts::varpo_program, {"-C" + forged}, ts::varpo::banner, shown},
       {"KRUNE -C", ts::krune_program, {"-Q", "-C" + forged, "+7:"}, ts::krune::banner, shown},
       {"MENDO -C", ts::mendo_program, {"-C" + forged}, ts::mendo::banner, shown},
-      {"KRUNE, a selector file", ts::krune_program, {"-Q", "@" + forged}, ts::krune::banner,
-       shown},
-      {"VARPO -C, a long path", ts::varpo_program, {"-C" + long_path}, ts::varpo::banner,
+      {"KRUNE, a selector file", ts::krune_program, {"-Q", "@" + forged}, ts::krune::banner, shown},
+      {"VARPO -C, a long path",
+       ts::varpo_program,
+       {"-C" + long_path},
+       ts::varpo::banner,
        long_shown},
   };
   for (const auto& c : cases) {

@@ -394,4 +394,27 @@ TEST(PosixStreams, NoFileTakesTheNumberOfAStreamClosedAtStart) {
   }
 }
 
+// Where /dev/null cannot be opened in the place of a closed stream, the run
+// ends at once rather than let a file take that place.
+TEST(PosixStreams, AClosedStreamThatTheNullDeviceCannotFillEndsTheRun) {
+  std::string strace = strace_program();
+  if (std::string why = strace_unusable(strace); !why.empty())
+    GTEST_SKIP() << why;
+  TempDir dir;
+  std::string list = generated_list(dir, "--nodes", "300");
+  TempDir scratch;
+  RunOptions options = on_list(tools[0], list);
+  options.closed_streams = {testing_support::StandardStream::output};
+  options.args = {"-o", scratch.file("trace"), "-P", "/dev/null",
+                  "-e", "trace=open,openat",   "-e", "inject=open,openat:error=ENOENT",
+                  "--", tools[0].program};
+  // LeakSanitizer stops the world with ptrace, which a traced program cannot.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  RunResult result = run_program(strace, options);
+  EXPECT_EQ(result.err,
+            testing_support::varpo::banner + crlf("\nerror opening the null device!\n"));
+  EXPECT_EQ(result.status, 1);
+}
+
 }  // namespace

@@ -22,7 +22,8 @@ TEST(PrintableName, ControlBytesPrintAsQuestionMarksAndEveryOtherByteAsItIs) {
       {"DEL", "x\x7fy", "x?y"},
       {"a backspace and a tab", "\bdone!\tx", "?done!?x"},
       {"the blank and the last printable byte stay", " ~", " ~"},
-      {"8-bit bytes stay, a code page's and UTF-8's", "N\x9a\xff\xc3\xa9.001", "N\x9a\xff\xc3\xa9.001"},
+      {"8-bit bytes stay, a code page's and UTF-8's", "N\x9a\xff\xc3\xa9.001",
+       "N\x9a\xff\xc3\xa9.001"},
       {"the byte after DEL stays", "\x80", "\x80"},
   };
   for (const auto& c : cases) {
