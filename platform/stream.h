@@ -48,9 +48,14 @@ bool file_size(File file, std::int64_t* size);
 /// an error, and -1 always on a host that cannot read at a position alone.
 std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity);
 
-/// Sets up the standard streams at the start of a tool, so that a standard
-/// error that refuses writes (a pipe whose reader has gone) stops nothing.
-void prepare_standard_streams();
+/// Sets up the standard streams at the start of a tool, before it opens any
+/// file: a standard error that refuses writes (a pipe whose reader has gone)
+/// stops nothing, and a stream the process was started without (a closed
+/// descriptor, a missing handle) becomes a dead end that fails as the missing
+/// one did, so that no file opened later takes its place: standard input is
+/// opened on the null device for writing only, standard output and error for
+/// reading only. False when such a stream could not be opened.
+[[nodiscard]] bool prepare_standard_streams();
 
 /// Writes all `size` bytes, retrying short writes; false on an error. When
 /// standard output is a pipe whose reader has gone, the process ends the

@@ -54,14 +54,12 @@ bool copy_in_kernel(int from, int to, std::int64_t* offset) {
 bool copy_in_kernel(int, int, std::int64_t*) { return false; }
 #endif
 
-}  // namespace
-
 // With SIGPIPE ignored, a write to a pipe whose reader has gone fails with
 // EPIPE instead of ending the process: on standard error that is one more
 // write nobody reads, on standard output write_all restores the signal and
 // ends the process by it, as a filter ends. A tool started with the signal
 // ignored or blocked meets EPIPE as a plain write error.
-void prepare_standard_streams() {
+void ignore_broken_pipe() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -72,6 +70,36 @@ void prepare_standard_streams() {
   sigemptyset(&blocked);
   ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
   broken_pipe_ends_filter = inherited.sa_handler == SIG_DFL && !sigismember(&blocked, SIGPIPE);
+}
+
+// A descriptor of 0, 1 and 2 that is closed would be the number the next
+// open returns, and a file the tool opens would then be read as standard
+// input or receive what is written to standard output or error. Each is
+// taken by /dev/null, the wrong way round (0 for writing, 1 and 2 for
+// reading), so a read or a write there still fails as on the closed one.
+// Taken in order, each is the lowest free number when it is opened.
+bool fill_closed_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    int opened;
+    do {
+      opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    } while (opened < 0 && errno == EINTR);
+    if (opened != fd) {
+      if (opened >= 0)
+        ::close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool prepare_standard_streams() {
+  ignore_broken_pipe();
+  return fill_closed_standard_descriptors();
 }
 
 File standard_input() { return File{STDIN_FILENO}; }

@@ -12,6 +12,15 @@ HANDLE to_handle(File file) { return reinterpret_cast<HANDLE>(file.handle); }
 
 File from_handle(HANDLE handle) { return File{reinterpret_cast<std::intptr_t>(handle)}; }
 
+// Whether `handle` is one this process holds open: the type of a handle
+// that is not is unknown, with an error to say so.
+bool is_open_handle(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+    return false;
+  SetLastError(NO_ERROR);
+  return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
 // WriteFile and ReadFile take a 32-bit count.
 constexpr std::size_t largest_transfer = 1u << 30;
 
@@ -91,8 +100,30 @@ std::ptrdiff_t read_at(File, std::int64_t, char*, std::size_t) { return -1; }
 
 // Windows has no signal for a broken pipe: a write to a pipe whose reader has
 // gone fails, which on standard error is one more write nobody reads and on
-// standard output a write error. Nothing to set up.
-void prepare_standard_streams() {}
+// standard output a write error; nothing to set up for it. A standard handle
+// the process was started without, none or one that is no open handle here
+// (its parent closed it), is set to the NUL device: a stale value would
+// otherwise be the one a file the tool opens is given, and that file would
+// be read as standard input or receive what is written to standard output
+// or error. NUL is opened the wrong way round (input for writing, output
+// and error for reading), so a read or a write there still fails.
+bool prepare_standard_streams() {
+  const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (DWORD stream : streams) {
+    if (is_open_handle(GetStdHandle(stream)))
+      continue;
+    HANDLE null_device =
+        CreateFileW(L"NUL", stream == STD_INPUT_HANDLE ? GENERIC_WRITE : GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (null_device == INVALID_HANDLE_VALUE)
+      return false;
+    if (!SetStdHandle(stream, null_device)) {
+      CloseHandle(null_device);
+      return false;
+    }
+  }
+  return true;
+}
 
 bool write_all(File file, const char* data, std::size_t size) {
   while (size > 0) {

@@ -8,6 +8,7 @@
 #include "common/frame/self_check.h"
 #include "common/nodelist/nodelist_crc.h"
 #include "common/nodelist/nodelist_location.h"
+#include "common/text/printable_name.h"
 #include "common/text/text_output.h"
 #include "platform/stream.h"
 
@@ -43,11 +44,12 @@ const char* const help_common_text =
 
 [[noreturn]] void finish(int status) { platform::exit_process(status); }
 
-// Writes the three texts one after the other on standard error; status 1.
+// Writes the text, the name and the tail one after the other on standard
+// error; status 1.
 [[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
                              std::string_view tail = {}) {
   err_write(text);
-  err_write(name);
+  err_write_name(name);
   err_write(tail);
   finish(1);
 }
@@ -106,11 +108,15 @@ ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   // message: operator new calls the handler instead of throwing.
   std::set_new_handler(memory_exit);
   default_terminate = std::set_terminate(terminate_run);
+  // Before any file is opened, the self-check's included: a file must never
+  // take the place of a stream the tool was started without.
+  const bool streams_prepared = platform::prepare_standard_streams();
   if (!own_program_intact())
     finish(self_check_failed_status);
-  platform::prepare_standard_streams();
   set_output_failure_handler(output_error_exit);
   print_banner();
+  if (!streams_prepared)
+    error_exit("\nerror opening the null device!\n");
   bool help = false, version = false;
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
@@ -175,7 +181,7 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc, const Too
     error_exit("\n", name, ": no CRC in its first line!\n");
   if (!crc.matches()) {
     err_write("\n");
-    err_write(name);
+    err_write_name(name);
     err_write(": CRC mismatch (first line ");
     err_write_value(crc.first_line_value());
     err_write(", contents ");
@@ -185,7 +191,7 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc, const Too
   }
   if (!options.quiet) {
     err_write("\n");
-    err_write(name);
+    err_write_name(name);
     err_write(": CRC ");
     err_write_value(crc.contents());
     err_write(" ok\n");
@@ -221,7 +227,7 @@ void location_exit(LocationFailure failure, const NodelistLocation& location) {
   // The path as given after -C.
   case LocationFailure::config_unreadable: input_error_exit(location.config_path);
   // The name as built: the base as the setting wrote it, without directory.
-  case LocationFailure::not_opened: error_exit(location.nodelist_name, " not found!\n");
+  case LocationFailure::not_opened: error_exit("", location.nodelist_name, " not found!\n");
   case LocationFailure::not_found: break;
   }
   error_exit("\nNodelist not found!\n");

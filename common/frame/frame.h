@@ -1,6 +1,8 @@
 #pragma once
 // The frame every tool runs in: self-check, banner, usage text, messages,
-// trailer and exit statuses. Every fatal condition ends the run here.
+// trailer and exit statuses. Every fatal condition ends the run here. Each
+// name a message gives (a file, a path) is printed with its control bytes as
+// "?" (common/text/printable_name.h), so no name breaks or forges a line.
 
 #include <string_view>
 
@@ -45,9 +47,11 @@ inline char option_letter(const char* argument) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-/// The start of every run: verifies the program's own file (ending the run
-/// silently when it is altered), sets up the standard streams, then writes
-/// the banner. Then takes out of
+/// The start of every run: sets up the standard streams before any file is
+/// opened (a stream the tool was started without becomes a dead end, on the
+/// null device), verifies the program's own file (ending the run silently
+/// when it is altered), then writes the banner; a dead end that could not be
+/// made ends the run there, with status 1. Then takes out of
 /// the arguments every one that is exactly --help, --version or --verify,
 /// leaving the others in order for the tool: --help writes the help text,
 /// else --version the version, on standard output, and ends the run with
