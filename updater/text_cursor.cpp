@@ -34,6 +34,8 @@ bool TextCursor::refill() {
     return false;
   if (end_ > block_)
     last_of_block_ = end_[-1];
+  if (sink_)
+    sink_->reclaim();
   std::ptrdiff_t n = source_ ? source_->read_some(block_, block_size)
                              : platform::read_some(file_, block_, block_size);
   pos_ = end_ = block_;

@@ -27,7 +27,11 @@ public:
   void start(platform::File file);
   void start(nl::ByteSource* source);
   /// Gives every byte read from now on, up to a Ctrl-Z, to `sink` as well.
-  void sum_into(nl::TextSink* sink) { sink_ = sink; }
+  void sum_into(nl::TextSink* sink) {
+    if (sink_)
+      sink_->reclaim();
+    sink_ = sink;
+  }
 
   /// Copies the next `count` lines to `out`, every one ending in CR LF;
   /// returns how many there were (fewer at the end of the text).

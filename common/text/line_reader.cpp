@@ -22,9 +22,15 @@ char* LineReader::find_newline(char* from, char* to) {
   return lf < to_offset ? block_ + lf : nullptr;
 }
 
+void LineReader::sum_into(TextSink* sink) {
+  reclaim_block();
+  crc_ = sink;
+}
+
 bool LineReader::refill() {
   if (at_end_)
     return false;
+  reclaim_block();
   std::size_t kept = static_cast<std::size_t>(end_ - pos_);
   if (kept > 0 && pos_ != block_)
     std::memmove(block_, pos_, kept);
@@ -45,8 +51,10 @@ bool LineReader::refill() {
       at_end_ = true;
     }
   }
-  if (crc_ && end_ > fresh)
+  if (crc_ && end_ > fresh) {
     crc_->feed(fresh, static_cast<std::size_t>(end_ - fresh));
+    sink_reads_ = true;
+  }
   if (n <= 0) {
     failed_ = n < 0;
     at_end_ = true;
@@ -78,10 +86,12 @@ bool LineReader::next_piece(std::string_view* line) {
   if (char* lf = find_newline(start, limit)) {
     if (lf > start && lf[-1] == '\r') {
       std::size_t size = static_cast<std::size_t>(lf - start);
-      // Drop the CR: the newline takes its place. As read, both stay.
-      if (keep_line_end_ == KeepLineEnd::yes)
+      // Drop the CR: the newline takes its place, once the sink has done
+      // with the block. As read, both stay.
+      if (keep_line_end_ == KeepLineEnd::yes) {
+        reclaim_block();
         lf[-1] = '\n';
-      else
+      } else
         ++size;
       *line = std::string_view(start, size);
       pos_ = lf + 1;

@@ -15,10 +15,15 @@
 namespace nl {
 
 /// What takes the text as it is read, block by block: the bytes after the
-/// last block given, up to the Ctrl-Z that ends the text (not given).
+/// last block given, up to the Ctrl-Z that ends the text (not given). The
+/// reader keeps the bytes given last unchanged until it calls reclaim() or
+/// feed() again, so that a sink may take them later, beside the pass.
 class TextSink {
 public:
   virtual void feed(const char* data, std::size_t size) = 0;
+  /// The bytes given last are about to change: a sink that has not taken
+  /// them yet takes them now.
+  virtual void reclaim() {}
 
 protected:
   ~TextSink() = default;
@@ -96,7 +101,7 @@ public:
   bool next_run(LineRun* run, const ByteSet& stops);
 
   /// Gives every byte read from now on, up to a Ctrl-Z, to `sink` as well.
-  void sum_into(TextSink* sink) { crc_ = sink; }
+  void sum_into(TextSink* sink);
 
   /// Reads the rest of the input without handing out lines, for the sum.
   void skip_rest();
@@ -117,6 +122,13 @@ private:
   // Moves what is left to the front of the block and reads more behind it;
   // false when nothing more can come.
   bool refill();
+  // Lets the sink finish with the block before the block changes.
+  void reclaim_block() {
+    if (sink_reads_) {
+      crc_->reclaim();
+      sink_reads_ = false;
+    }
+  }
   // The first LF in [from, to), or null; both inside the block.
   char* find_newline(char* from, char* to);
 
@@ -128,6 +140,8 @@ private:
   TextSink* crc_ = nullptr;
   bool at_end_ = false;
   bool failed_ = false;
+  // Whether the sink may still be reading the block: until reclaim().
+  bool sink_reads_ = false;
   char* pos_;
   char* end_;
   // A bit for each LF of the block, a word for each 64 bytes: marked in one
