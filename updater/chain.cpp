@@ -2,12 +2,12 @@
 
 #include "common/frame/frame.h"
 #include "common/nodelist/background_sum.h"
+#include "common/text/text_cursor.h"
 #include "updater/apply.h"
 #include "updater/list_name.h"
 #include "updater/list_writer.h"
 #include "updater/messages.h"
 #include "updater/report.h"
-#include "updater/text_cursor.h"
 
 namespace updater {
 

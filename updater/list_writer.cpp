@@ -53,10 +53,12 @@ void ListWriter::scan_first_line(const char* data, std::size_t size) {
   }
   const char* lf = static_cast<const char*>(std::memchr(data, '\n', size));
   const char* stop = lf ? lf : end;
-  if (stop > data && stop[-1] == '\r') {
+  if (lf && lf > data && nl::crlf_at(lf)) {
     --stop;
+  } else if (!lf && stop > data && stop[-1] == '\r') {
     // Without the LF yet it may be text: held until the next bytes tell.
-    held_cr_ = !lf;
+    --stop;
+    held_cr_ = true;
   }
   first_line_.feed(std::string_view(data, static_cast<std::size_t>(stop - data)));
   if (lf) {

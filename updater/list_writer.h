@@ -12,12 +12,13 @@
 
 #include "common/nodelist/nodelist_crc.h"
 #include "common/text/block_handoff.h"
+#include "common/text/text_cursor.h"
 #include "platform/files.h"
 #include "updater/first_line.h"
 
 namespace updater {
 
-class ListWriter final : nl::BlockWork {
+class ListWriter final : public nl::LineSink, nl::BlockWork {
 public:
   ListWriter() = default;
   ~ListWriter() { handoff_.stop(); }
@@ -27,7 +28,7 @@ public:
   /// Starts a new list in `file`, which must stay open until finish().
   void begin(platform::NewFile* file);
   /// Bytes of the list as it is written, every line ending in CR LF.
-  void write(const char* data, std::size_t size);
+  void write(const char* data, std::size_t size) override;
   /// Writes what is held and the closing Ctrl-Z; false when a write failed.
   [[nodiscard]] bool finish();
   /// Whether a write has failed so far (known a buffer late).

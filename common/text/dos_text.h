@@ -21,13 +21,17 @@ inline std::size_t text_size(const char* data, std::size_t size) {
   return z ? static_cast<std::size_t>(static_cast<const char*>(z) - data) : size;
 }
 
+/// Whether the LF at `lf` ends a line with CR LF: the one place a CR is no
+/// text. The byte before `lf` must be readable.
+inline bool crlf_at(const char* lf) { return lf[-1] == '\r'; }
+
 /// The size of the line end that ends `line`: 2 for CR LF, 1 for an LF
 /// alone, 0 when it ends in no LF (the text's last line, or a piece of a
 /// longer one).
 inline std::size_t line_end_size(std::string_view line) {
   if (line.empty() || line.back() != '\n')
     return 0;
-  return line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
+  return line.size() >= 2 && crlf_at(line.data() + line.size() - 1) ? 2 : 1;
 }
 
 /// The text of `line`, its line end left out.

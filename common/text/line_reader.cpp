@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "common/text/dos_text.h"
-
 namespace nl {
 
 // The block starts zeroed: the marking looks at whole chunks, so at bytes
@@ -13,7 +11,7 @@ LineReader::LineReader(platform::File input, KeepLineEnd keep_line_end)
     : input_(input), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
 
 LineReader::LineReader(ByteSource* source, KeepLineEnd keep_line_end)
-    : source_(source), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
+    : input_(source), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
 
 char* LineReader::find_newline(char* from, char* to) {
   auto to_offset = static_cast<std::size_t>(to - block_);
@@ -22,47 +20,15 @@ char* LineReader::find_newline(char* from, char* to) {
   return lf < to_offset ? block_ + lf : nullptr;
 }
 
-void LineReader::sum_into(TextSink* sink) {
-  reclaim_block();
-  crc_ = sink;
-}
-
 bool LineReader::refill() {
-  if (at_end_)
+  if (input_.at_end())
     return false;
-  reclaim_block();
-  std::size_t kept = static_cast<std::size_t>(end_ - pos_);
-  if (kept > 0 && pos_ != block_)
-    std::memmove(block_, pos_, kept);
+  char* fresh = input_.refill(block_, block_size, pos_, &end_);
   pos_ = block_;
-  end_ = block_ + kept;
-  std::ptrdiff_t n = source_ ? source_->read_some(end_, block_size - kept)
-                             : platform::read_some(input_, end_, block_size - kept);
-  char* fresh = end_;
-  if (n > 0)
-    end_ += n;
-  // Marked again even when nothing came, since what was kept has moved. A
-  // Ctrl-Z ends the text: nothing from it on is ever read.
-  if (byte_scan::mark_newlines(block_, end_, newlines_)) {
-    std::size_t size = static_cast<std::size_t>(end_ - fresh);
-    std::size_t text = text_size(fresh, size);
-    if (text < size) {
-      end_ = fresh + text;
-      at_end_ = true;
-    }
-  }
-  if (crc_ && end_ > fresh) {
-    crc_->feed(fresh, static_cast<std::size_t>(end_ - fresh));
-    sink_reads_ = true;
-  }
-  if (n <= 0) {
-    failed_ = n < 0;
-    at_end_ = true;
-    return false;
-  }
-  // A read that starts with the Ctrl-Z brings nothing: that is the end too,
-  // not an empty last line.
-  return end_ > fresh;
+  // Marked again even when nothing came, since what was kept has moved; the
+  // same look at every byte tells whether a Ctrl-Z may be among them.
+  bool may_hold_ctrl_z = byte_scan::mark_newlines(block_, end_, newlines_);
+  return input_.take(fresh, &end_, may_hold_ctrl_z);
 }
 
 void LineReader::skip_rest() {
@@ -89,7 +55,7 @@ bool LineReader::next_piece(std::string_view* line) {
       // Drop the CR: the newline takes its place, once the sink has done
       // with the block. As read, both stay.
       if (keep_line_end_ == KeepLineEnd::yes) {
-        reclaim_block();
+        input_.reclaim();
         lf[-1] = '\n';
       } else
         ++size;

@@ -1,5 +1,7 @@
 #pragma once
-// Reading of DOS text, one line at a time, out of large blocks.
+// Reading of DOS text, one line at a time, out of large blocks: the tools'
+// reader, whose lines come in pieces of at most 1023 characters
+// (common/text/block_input names it beside MENDO's TextCursor).
 //
 // A CR immediately followed by LF is dropped (a lone CR is an ordinary
 // character), a Ctrl-Z ends the input for good, and every other byte, NUL
@@ -9,36 +11,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/text/block_input.h"
 #include "common/vector/byte_scan.h"
 #include "platform/stream.h"
 
 namespace nl {
-
-/// What takes the text as it is read, block by block: the bytes after the
-/// last block given, up to the Ctrl-Z that ends the text (not given). The
-/// reader keeps the bytes given last unchanged until it calls reclaim() or
-/// feed() again, so that a sink may take them later, beside the pass.
-class TextSink {
-public:
-  virtual void feed(const char* data, std::size_t size) = 0;
-  /// The bytes given last are about to change: a sink that has not taken
-  /// them yet takes them now.
-  virtual void reclaim() {}
-
-protected:
-  ~TextSink() = default;
-};
-
-/// Where a reader takes its bytes when they come from no host file (a member
-/// of an archive): read_some as platform::read_some does, the count read, 0
-/// at the end, -1 on an error.
-class ByteSource {
-public:
-  virtual std::ptrdiff_t read_some(char* buffer, std::size_t capacity) = 0;
-
-protected:
-  ~ByteSource() = default;
-};
 
 /// The most characters one line brings: the line buffer's 1024 bytes less one.
 inline constexpr std::size_t line_capacity = 1023;
@@ -101,13 +78,13 @@ public:
   bool next_run(LineRun* run, const ByteSet& stops);
 
   /// Gives every byte read from now on, up to a Ctrl-Z, to `sink` as well.
-  void sum_into(TextSink* sink);
+  void sum_into(TextSink* sink) { input_.sum_into(sink); }
 
   /// Reads the rest of the input without handing out lines, for the sum.
   void skip_rest();
 
   /// True when reading stopped on an error of the host rather than at the end.
-  bool failed() const { return failed_; }
+  bool failed() const { return input_.failed(); }
 
 private:
   static constexpr std::size_t block_size = 64 * 1024;
@@ -122,26 +99,14 @@ private:
   // Moves what is left to the front of the block and reads more behind it;
   // false when nothing more can come.
   bool refill();
-  // Lets the sink finish with the block before the block changes.
-  void reclaim_block() {
-    if (sink_reads_) {
-      crc_->reclaim();
-      sink_reads_ = false;
-    }
-  }
+
   // The first LF in [from, to), or null; both inside the block.
   char* find_newline(char* from, char* to);
 
   static constexpr std::size_t chunk_size = byte_scan::chunk_size;
 
-  platform::File input_;
-  ByteSource* source_ = nullptr;
+  BlockInput input_;
   KeepLineEnd keep_line_end_;
-  TextSink* crc_ = nullptr;
-  bool at_end_ = false;
-  bool failed_ = false;
-  // Whether the sink may still be reading the block: until reclaim().
-  bool sink_reads_ = false;
   char* pos_;
   char* end_;
   // A bit for each LF of the block, a word for each 64 bytes: marked in one
