@@ -38,7 +38,7 @@ char* BlockInput::refill(char* block, std::size_t capacity, const char* keep, ch
     std::memmove(block, keep, kept);
   char* fresh = block + kept;
   *end = fresh;
-  last_read_ = at_end_ ? 0
+  last_read_ = at_end_   ? 0
                : source_ ? source_->read_some(fresh, capacity - kept)
                          : platform::read_some(file_, fresh, capacity - kept);
   if (last_read_ > 0)
