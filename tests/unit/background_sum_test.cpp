@@ -44,7 +44,7 @@ TEST(BackgroundSum, SumsWhatTheReaderReadsToItsCtrlZ) {
       {"no Ctrl-Z: to the end of the file", ";A : 00001\r\n,1,x\r\n,2,y", 0, true},
       {"text after the Ctrl-Z is left out", ";A : 00001\r\n,1,x\r\n\x1a,2,y\r\n", 0, true},
       {"an empty file", "", 0, true},
-      {"many reads, more than the ring holds", big, 0, true},
+      {"many reads, many blocks", big, 0, true},
       {"many reads, the Ctrl-Z far in", big + "\x1a" + big, 0, true},
       {"the pass stops early: the rest is read for the sum", big + "\x1a", 0, false},
       {"begun where the caller's reads left the file", "junk\r\n" + big, 6, true},
