@@ -19,6 +19,8 @@ constexpr int looks_per_clock = 64;
 }  // namespace
 
 void BlockHandoff::start() {
+  if (thread_.joinable())
+    return;
   closed_ = false;
   try {
     thread_ = std::thread(&BlockHandoff::run, this);

@@ -32,8 +32,8 @@ public:
   BlockHandoff& operator=(const BlockHandoff&) = delete;
   ~BlockHandoff() { stop(); }
 
-  /// Starts the thread; without one to be had, hand_over() does the work at
-  /// once.
+  /// Starts the thread, unless it runs; without one to be had, hand_over()
+  /// does the work at once.
   void start();
   /// Takes back the block before, then hands over the `size` bytes at
   /// `data`, which stay unchanged until the next take_back(), hand_over() or
