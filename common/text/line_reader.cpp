@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/text/dos_text.h"
+
 namespace nl {
 
 // The block starts zeroed: the marking looks at whole chunks, so at bytes
@@ -50,7 +52,7 @@ bool LineReader::next_piece(std::string_view* line) {
   char* limit = end_ - pos_ > piece_window ? pos_ + piece_window : end_;
   char* start = pos_;
   if (char* lf = find_newline(start, limit)) {
-    if (lf > start && lf[-1] == '\r') {
+    if (lf > start && crlf_at(lf)) {
       std::size_t size = static_cast<std::size_t>(lf - start);
       // Drop the CR: the newline takes its place, once the sink has done
       // with the block. As read, both stay.
@@ -105,7 +107,7 @@ std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
       break;
     char* lf = block_ + word * chunk_size + std::countr_zero(bits);
     // The marks run to the end of the last chunk, past the data.
-    if (lf >= end_ || lf - line >= piece_window || lf == line || lf[-1] != '\r')
+    if (lf >= end_ || lf - line >= piece_window || lf == line || !crlf_at(lf))
       break;
     bits &= bits - 1;
     line = lf + 1;
@@ -121,7 +123,7 @@ bool LineReader::next_whole(std::string_view* line) {
   char* searched = pos_;
   for (;;) {
     if (char* lf = find_newline(searched, end_)) {
-      char* stop = (lf > pos_ && lf[-1] == '\r') ? lf - 1 : lf;
+      char* stop = (lf > pos_ && crlf_at(lf)) ? lf - 1 : lf;
       std::size_t size = static_cast<std::size_t>(stop - pos_);
       *line = std::string_view(pos_, size < line_capacity ? size : line_capacity);
       pos_ = lf + 1;

@@ -103,15 +103,18 @@ TEST(DosTextReaders, OneTableForBoth) {
       {"empty lines", "\r\n\n\r\n", {"", "", ""}},
       {"the Ctrl-Z ends the text", "a\r\nb\x1a\r\nc\r\n", {"a", "b"}},
       {"a CR before the Ctrl-Z is text", "a\r\x1a\n", {"a\r"}},
-      {"the Ctrl-Z first", "\x1a" "a\r\n", {}},
+      {"the Ctrl-Z first",
+       "\x1a"
+       "a\r\n",
+       {}},
       {"nothing at all", "", {}},
       {"NUL is a character", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
   };
   // Every chunk size up to 4 puts a block's edge between each CR and its
   // LF in some run, and before and after each Ctrl-Z.
   for (const auto& row : rows) {
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
-                              std::size_t{1} << 20}) {
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{1} << 20}) {
       SCOPED_TRACE(std::string(row.why) + ", read " + std::to_string(chunk) + " at a time");
       EXPECT_EQ(whole_lines(row.bytes, chunk), row.lines) << "LineReader";
       EXPECT_EQ(cursor_lines(row.bytes, chunk), row.lines) << "TextCursor::read_line";
