@@ -14,7 +14,7 @@ ApplyOutcome failed(ApplyFailure failure, std::uint64_t line) {
   return outcome;
 }
 
-ApplyOutcome run(TextCursor& old_list, TextCursor& diff, ListWriter& out) {
+ApplyOutcome run(nl::TextCursor& old_list, nl::TextCursor& diff, ListWriter& out) {
   diff.skip_lines(1);
   // Longer than any command that can be met, so that a longer line is none.
   char head[32];
@@ -54,7 +54,8 @@ ApplyOutcome run(TextCursor& old_list, TextCursor& diff, ListWriter& out) {
 
 }  // namespace
 
-ApplyOutcome apply_diff(TextCursor& old_list, TextCursor& diff, ListWriter& out, Date old_date) {
+ApplyOutcome apply_diff(nl::TextCursor& old_list, nl::TextCursor& diff, ListWriter& out,
+                        Date old_date) {
   ApplyOutcome outcome = run(old_list, diff, out);
   old_list.skip_rest();
   bool written = out.finish();
@@ -83,7 +84,7 @@ ApplyOutcome apply_diff(TextCursor& old_list, TextCursor& diff, ListWriter& out,
   return outcome;
 }
 
-bool copy_list(TextCursor& text, ListWriter& out) {
+bool copy_list(nl::TextCursor& text, ListWriter& out) {
   text.copy_lines(UINT64_MAX, out);
   bool written = out.finish();
   return written && !text.failed();

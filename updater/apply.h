@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "common/text/text_cursor.h"
 #include "updater/first_line.h"
 #include "updater/list_writer.h"
-#include "updater/text_cursor.h"
 
 namespace updater {
 
@@ -46,11 +46,12 @@ struct ApplyOutcome {
 /// old list is read to its end whatever happens, so that a sum it gives
 /// covers it all. The first lines of the two are taken to be equal: the
 /// caller has compared them.
-ApplyOutcome apply_diff(TextCursor& old_list, TextCursor& diff, ListWriter& out, Date old_date);
+ApplyOutcome apply_diff(nl::TextCursor& old_list, nl::TextCursor& diff, ListWriter& out,
+                        Date old_date);
 
 /// Copies the text `text` reads to `out`: the same list written as DOS
 /// text. False when a read failed (see the cursor) or a write did; `out` is
 /// finished here.
-bool copy_list(TextCursor& text, ListWriter& out);
+bool copy_list(nl::TextCursor& text, ListWriter& out);
 
 }  // namespace updater

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "common/text/dos_text.h"
 #include "platform/directory.h"
 #include "updater/commands.h"
 #include "updater/list_name.h"
@@ -19,12 +20,7 @@ namespace {
 void scan_line(nl::LineReader& reader, std::string_view piece, FirstLineScan* scan) {
   for (;;) {
     bool line_end = piece.back() == '\n';
-    if (line_end) {
-      piece.remove_suffix(1);
-      if (!piece.empty() && piece.back() == '\r')
-        piece.remove_suffix(1);
-    }
-    scan->feed(piece);
+    scan->feed(nl::line_text(piece));
     if (line_end || !reader.next(&piece))
       break;
   }

@@ -2,10 +2,11 @@
 
 #include "common/frame/frame.h"
 #include "common/nodelist/background_sum.h"
+#include "common/text/text_cursor.h"
 #include "updater/apply.h"
 #include "updater/list_name.h"
 #include "updater/list_writer.h"
-#include "updater/text_cursor.h"
+#include "common/text/text_cursor.h"
 
 namespace updater {
 

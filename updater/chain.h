@@ -12,12 +12,13 @@
 #include "common/frame/frame.h"
 #include "common/nodelist/background_sum.h"
 #include "common/nodelist/nodelist_crc.h"
+#include "common/text/text_cursor.h"
 #include "platform/files.h"
 #include "updater/candidates.h"
 #include "updater/first_line.h"
 #include "updater/list_writer.h"
 #include "updater/report.h"
-#include "updater/text_cursor.h"
+#include "common/text/text_cursor.h"
 #include "updater/text_input.h"
 
 namespace updater {
@@ -120,8 +121,8 @@ private:
 
   TextInput old_input_;
   TextInput diff_input_;
-  TextCursor old_cursor_;
-  TextCursor diff_cursor_;
+  nl::TextCursor old_cursor_;
+  nl::TextCursor diff_cursor_;
   ListWriter writer_;
   nl::BackgroundSum start_sum_;
   TextComparison comparison_;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "common/text/dos_text.h"
+
 namespace updater {
 
 bool parse_command(std::string_view line, Command* command) {
@@ -32,12 +34,7 @@ bool next_command(nl::LineReader& diff, Command* command, bool* at_end) {
   *at_end = false;
   if (piece.back() != '\n' && piece.size() >= nl::line_capacity)
     return false;
-  if (piece.back() == '\n') {
-    piece.remove_suffix(1);
-    if (!piece.empty() && piece.back() == '\r')
-      piece.remove_suffix(1);
-  }
-  return parse_command(piece, command);
+  return parse_command(nl::line_text(piece), command);
 }
 
 }  // namespace updater

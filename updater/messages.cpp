@@ -63,13 +63,6 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-std::string five_digits(std::uint16_t value) {
-  char digits[5];
-  for (int i = 4; i >= 0; --i, value = static_cast<std::uint16_t>(value / 10))
-    digits[i] = static_cast<char>('0' + value % 10);
-  return std::string(digits, sizeof digits);
-}
-
 }  // namespace
 
 std::string empty_note(std::string_view name) { return joined({name, ": empty, passed over\n"}); }
@@ -109,8 +102,8 @@ std::string other_choice_note(std::string_view other, std::string_view current, 
 
 std::string step_line(std::string_view new_name, std::string_view old_name,
                       std::string_view diff_name, std::uint16_t crc) {
-  return joined(
-      {new_name, " from ", old_name, " and ", diff_name, ": CRC ", five_digits(crc), " ok\n"});
+  return joined({new_name, " from ", old_name, " and ", diff_name, ": CRC ",
+                 nl::crc_value_text(crc).view(), " ok\n"});
 }
 
 std::string written_line(std::string_view name) { return joined({name, " written\n"}); }
@@ -127,8 +120,7 @@ std::string no_list_error() { return "no dated nodelist found!\n"; }
 
 std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
                                std::uint16_t contents) {
-  return joined({name, ": CRC mismatch (first line ", five_digits(first_line), ", contents ",
-                 five_digits(contents), ")!\n"});
+  return joined({name, ": ", nl::crc_mismatch_text(first_line, contents).view(), "!\n"});
 }
 
 std::string no_crc_error(std::string_view name) {
@@ -152,8 +144,7 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
     break;
   case ApplyFailure::no_crc: reason = "no CRC in the new first line"; break;
   case ApplyFailure::crc_mismatch:
-    reason = joined({"CRC mismatch (first line ", five_digits(first_line), ", contents ",
-                     five_digits(contents), ")"});
+    reason = nl::crc_mismatch_text(first_line, contents).view();
     break;
   case ApplyFailure::not_later: reason = "the new list is not dated later"; break;
   }

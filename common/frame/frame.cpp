@@ -77,14 +77,6 @@ std::terminate_handler default_terminate = nullptr;
 // the tool like any other.
 bool is_word(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
 
-// The value in five digits, leading zeros included, as the lists write it.
-void err_write_value(std::uint16_t value) {
-  char digits[5];
-  for (int i = 4; i >= 0; --i, value = static_cast<std::uint16_t>(value / 10))
-    digits[i] = static_cast<char>('0' + value % 10);
-  err_write(std::string_view(digits, sizeof digits));
-}
-
 void print_banner() {
   err_write("\n");
   err_write(texts->title_text);
@@ -100,6 +92,33 @@ void flush_or_exit() {
 }
 
 }  // namespace
+
+namespace {
+
+void append(CrcText* text, std::string_view part) {
+  std::memcpy(text->text + text->size, part.data(), part.size());
+  text->size += part.size();
+}
+
+}  // namespace
+
+CrcText crc_value_text(std::uint16_t value) {
+  CrcText text;
+  text.size = 5;
+  for (int i = 4; i >= 0; --i, value = static_cast<std::uint16_t>(value / 10))
+    text.text[i] = static_cast<char>('0' + value % 10);
+  return text;
+}
+
+CrcText crc_mismatch_text(std::uint16_t first_line, std::uint16_t contents) {
+  CrcText text;
+  append(&text, "CRC mismatch (first line ");
+  append(&text, crc_value_text(first_line).view());
+  append(&text, ", contents ");
+  append(&text, crc_value_text(contents).view());
+  append(&text, ")");
+  return text;
+}
 
 ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   ToolOptions options;
@@ -182,18 +201,16 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc, const Too
   if (!crc.matches()) {
     err_write("\n");
     err_write_name(name);
-    err_write(": CRC mismatch (first line ");
-    err_write_value(crc.first_line_value());
-    err_write(", contents ");
-    err_write_value(crc.contents());
-    err_write(")!\n");
+    err_write(": ");
+    err_write(crc_mismatch_text(crc.first_line_value(), crc.contents()).view());
+    err_write("!\n");
     finish(1);
   }
   if (!options.quiet) {
     err_write("\n");
     err_write_name(name);
     err_write(": CRC ");
-    err_write_value(crc.contents());
+    err_write(crc_value_text(crc.contents()).view());
     err_write(" ok\n");
   }
   done_exit();

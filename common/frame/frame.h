@@ -4,6 +4,8 @@
 // name a message gives (a file, a path) is printed with its control bytes as
 // "?" (common/text/printable_name.h), so no name breaks or forges a line.
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // NL_VERSION, which each tool's title and version text end with.
@@ -61,6 +63,19 @@ ToolOptions start_tool(const ToolTexts& texts, int* argc, char** argv);
 /// KRUNE's echo of what it looks for, left out with -Q: "\nLooking for ",
 /// then `selectors` (each with its sign and a blank behind it), then "...\n".
 void echo_selectors(std::string_view selectors, const ToolOptions& options);
+
+/// A short text of the check value, made without allocating.
+struct CrcText {
+  char text[48];
+  std::size_t size = 0;
+  std::string_view view() const { return std::string_view(text, size); }
+};
+/// A check value as the lists write it, in five digits, leading zeros
+/// included: "02616".
+CrcText crc_value_text(std::uint16_t value);
+/// "CRC mismatch (first line 56661, contents 12345)": the sum of the contents
+/// against the value of the first line, for every tool's message.
+CrcText crc_mismatch_text(std::uint16_t first_line, std::uint16_t contents);
 
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();

@@ -6,8 +6,8 @@ namespace nl {
 
 PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name,
                       const ToolOptions& options) {
-  // The reader's block and the sum's ring are some 600 KiB: more than a
-  // stack should hold, so they live in static storage, made once.
+  // The reader's block is some 66 KiB: more than a stack should hold, so
+  // the input lives in static storage, made once.
   static PassInput input(file, keep_line_end, name, options);
   if (options.verify) {
     input.note_state();
