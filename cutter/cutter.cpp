@@ -52,6 +52,7 @@ void cutter_main(int argc, char** argv) {
   case ArgumentsResult::taken: break;
   case ArgumentsResult::bad_argument: nl::usage_exit();
   case ArgumentsResult::no_memory: nl::memory_exit();
+  case ArgumentsResult::selector_file_not_found: nl::not_found_exit(arguments.selector_file);
   case ArgumentsResult::selector_file_failed: nl::input_error_exit(arguments.selector_file);
   }
   options.quiet = arguments.quiet;

@@ -38,15 +38,14 @@ bool is_option(const char* argument, char letter) {
 }
 
 // What reading one selector file came to.
-enum class SelectorFileResult { read, read_failed };
+enum class SelectorFileResult { read, not_opened, read_failed };
 
 // Lines that begin with "+" or "-" are selectors, the line end not part of
-// the key; every other line is passed over. A file that does not open gives
-// nothing.
+// the key; every other line is passed over.
 SelectorFileResult read_selector_file(const char* name, SelectorList* selectors) {
   platform::File file;
   if (!platform::open_for_reading(name, &file))
-    return SelectorFileResult::read;
+    return SelectorFileResult::not_opened;
   bool failed;
   {
     nl::LineReader reader(file, nl::KeepLineEnd::yes);
@@ -73,9 +72,12 @@ ArgumentsResult take_arguments(int argc, char** argv, ArgumentsRead* read) {
     } else if (is_option(argument, 'c')) {
       read->config_path = argument + 2;
     } else if (argument[0] == '@') {
-      if (read_selector_file(argument + 1, &read->selectors) == SelectorFileResult::read_failed) {
+      // A name mistyped must not give a different cut: the run ends.
+      const SelectorFileResult result = read_selector_file(argument + 1, &read->selectors);
+      if (result != SelectorFileResult::read) {
         read->selector_file = argument + 1;
-        return ArgumentsResult::selector_file_failed;
+        return result == SelectorFileResult::not_opened ? ArgumentsResult::selector_file_not_found
+                                                        : ArgumentsResult::selector_file_failed;
       }
     } else if (argument[0] == '-') {
       read->selectors.add(Sign::minus, argument + 1);

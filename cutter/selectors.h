@@ -45,15 +45,16 @@ private:
 /// fails; nothing after it is looked at.
 enum class ArgumentsResult {
   taken,
-  bad_argument,          // the usage text answers it
-  no_memory,             // a selector could not be held
-  selector_file_failed,  // a selector file opened but could not be read
+  bad_argument,             // the usage text answers it
+  no_memory,                // a selector could not be held
+  selector_file_not_found,  // a selector file did not open
+  selector_file_failed,     // a selector file opened but could not be read
 };
 
 /// KRUNE's command line as read, for its entry to hand on.
 struct ArgumentsRead {
   ArgumentsResult result = ArgumentsResult::taken;
-  /// The selector file that failed, as named after its "@".
+  /// The selector file that did not open or failed, as named after its "@".
   const char* selector_file = nullptr;
   SelectorList selectors;
   /// Set by -Q: no echo of the selectors, no CRC ok line.

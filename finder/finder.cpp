@@ -6,6 +6,7 @@
 #include "common/frame/frame.h"
 #include "common/frame/pass.h"
 #include "common/nodelist/nodelist_location.h"
+#include "common/text/printable_name.h"
 #include "common/text/text_output.h"
 #include "finder/lookup_pass.h"
 #include "finder/query.h"
@@ -54,16 +55,6 @@ const nl::ToolTexts texts = {
     "  TROVO -Q 2:5020/1042 > /dev/null; echo $?\n",
     "TROVO " NL_VERSION,
 };
-
-// A name as a message shows it: each control byte as "?", so that no name
-// can break or forge a line of standard error.
-std::string printable(std::string_view name) {
-  std::string shown(name);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-      c = '?';
-  return shown;
-}
 
 void note(std::string_view a, std::string_view b = {}, std::string_view c = {},
           std::string_view d = {}, std::string_view e = {}) {
@@ -128,7 +119,7 @@ void finder_main(int argc, char** argv) {
     failed = nl::open_nodelist(&location);
   if (failed)
     nl::location_exit(*failed, location);
-  const std::string list = printable(location.nodelist_name);
+  const std::string list = nl::printable_name(location.nodelist_name);
 
   // In static storage, as the reader: its buffers are obtained once.
   static LookupPass pass(arguments.query, arguments.form);
@@ -146,7 +137,7 @@ void finder_main(int argc, char** argv) {
   if (input.reader().failed())
     nl::input_error_exit(input.name());
   write_pattern_notes(arguments.query, pass, list);
-  nl::end_of_pass(input, nullptr, outcome_of(arguments.query, pass));
+  nl::end_of_pass(input, {}, outcome_of(arguments.query, pass));
 }
 
 }  // namespace finder

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/frame/frame.h"
+#include "common/text/printable_name.h"
 
 namespace finder {
 
@@ -100,8 +101,7 @@ void echo_term(std::string_view term, std::string* echo) {
   bool quoted = term.find(' ') != std::string_view::npos;
   if (quoted)
     *echo += '"';
-  for (char c : term)
-    *echo += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  *echo += nl::printable_name(term);
   if (quoted)
     *echo += '"';
   *echo += ' ';

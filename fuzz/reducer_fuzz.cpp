@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input = fuzz::take_input(data, size);
-  nl::LineReader& reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::yes);
+  nl::LineReader& reader =
+      fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::as_read);
   reducer::reduce_nodelist(reader);
   FUZZ_CHECK(!reader.failed());
   std::string out = fuzz::take_standard_output();

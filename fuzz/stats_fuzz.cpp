@@ -60,13 +60,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input = fuzz::take_input(data, size);
-  stats::depth = static_cast<stats::Depth>(1 + input.control[0] % 5);
+  stats::Statistics statistics;
+  statistics.depth = static_cast<stats::Depth>(1 + input.control[0] % 5);
 
-  FUZZ_CHECK(stats::init_stats());
+  FUZZ_CHECK(stats::init_stats(statistics));
   nl::LineReader& reader = fuzz::memory_reader(input.text, input.control[1], nl::KeepLineEnd::no);
-  stats::count_nodelist(reader);
+  stats::count_nodelist(statistics, reader);
   FUZZ_CHECK(!reader.failed());
-  stats::finish_report();
+  stats::finish_report(statistics);
   std::string out = fuzz::take_standard_output();
 
   // The same count, from the plain line model.
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(value_of(lines[summary + 6], "(Hold  = ", ")") == hold);
   FUZZ_CHECK(value_of(lines[summary + 7], "(Down  = ", ")") == down);
   FUZZ_CHECK(value_of(lines[summary + 8], "(Normal= ", ")") == normal);
-  if (stats::depth == stats::Depth::summary)
+  if (statistics.depth == stats::Depth::summary)
     FUZZ_CHECK(summary == 0);
 
   // Every block's Nodes line sums its four kinds. A heading always has its

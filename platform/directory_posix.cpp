@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,12 +76,42 @@ char separator() { return '/'; }
 
 bool is_separator(char c) { return c == '/'; }
 
-DirectorySearch::~DirectorySearch() { close(); }
+std::string join_path(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '/')
+    path += '/';
+  path += name;
+  return path;
+}
 
-void DirectorySearch::close() {
+std::string temporary_folder() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder && *folder)
+    return folder;
+  return "/tmp";
+}
+
+FolderListing::~FolderListing() { close(); }
+
+void FolderListing::close() {
   if (handle_)
     ::closedir(static_cast<DIR*>(handle_));
   handle_ = nullptr;
+}
+
+// The one loop of both listings.
+template <typename Listed>
+bool FolderListing::next_listed(const Listed& listed, std::string* name) {
+  if (!handle_)
+    return false;
+  while (const dirent* entry = ::readdir(static_cast<DIR*>(handle_))) {
+    if (listed(*entry)) {
+      name->assign(entry->d_name);
+      return true;
+    }
+  }
+  close();
+  return false;
 }
 
 bool DirectorySearch::find_first(const char* pattern, std::string* name) {
@@ -93,25 +124,36 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
 }
 
 bool DirectorySearch::find_next(std::string* name) {
-  if (!handle_)
-    return false;
-  DIR* dir = static_cast<DIR*>(handle_);
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view entry_name(entry->d_name);
+  auto listed = [this](const dirent& entry) {
+    std::string_view entry_name(entry.d_name);
     // A name that begins with "." is hidden, "." and ".." included.
     if (entry_name.empty() || entry_name[0] == '.' || !is_dos_name(entry_name) ||
         !matches_dos_pattern(name_pattern_, entry_name))
-      continue;
+      return false;
     // stat, not lstat: a symbolic link counts as what it points to, and a
     // dangling one as nothing.
     struct stat info;
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-      continue;
-    name->assign(entry_name);
-    return true;
-  }
+    return ::fstatat(::dirfd(static_cast<DIR*>(handle_)), entry.d_name, &info, 0) == 0 &&
+           S_ISREG(info.st_mode);
+  };
+  return next_listed(listed, name);
+}
+
+bool PrefixListing::find_first(std::string_view directory, std::string_view prefix,
+                               std::string* name) {
   close();
-  return false;
+  prefix_.assign(prefix);
+  std::string folder(directory.empty() ? std::string_view(".") : directory);
+  handle_ = ::opendir(folder.c_str());
+  return find_next(name);
+}
+
+bool PrefixListing::find_next(std::string* name) {
+  auto listed = [this](const dirent& entry) {
+    std::string_view entry_name(entry.d_name);
+    return entry_name.size() > prefix_.size() && entry_name.substr(0, prefix_.size()) == prefix_;
+  };
+  return next_listed(listed, name);
 }
 
 bool open_listed_file(const char* path, File* file) {
@@ -140,5 +182,7 @@ bool open_listed_file(const char* path, File* file) {
 #endif
   return open_without_blocking(path, file);
 }
+
+bool remove_file(const char* path) { return ::unlink(path) == 0; }
 
 }  // namespace platform

@@ -33,18 +33,59 @@ bool listed(const WIN32_FIND_DATAW& entry, std::string_view name_pattern, std::s
   return true;
 }
 
+// The host matches a pattern against short aliases too, so the long name
+// is held to the prefix once more.
+bool has_prefix(const WIN32_FIND_DATAW& entry, std::string_view prefix, std::string* name) {
+  std::string narrow = narrow_name(entry.cFileName);
+  if (narrow.size() <= prefix.size() || std::string_view(narrow).substr(0, prefix.size()) != prefix)
+    return false;
+  *name = std::move(narrow);
+  return true;
+}
+
 }  // namespace
 
 char separator() { return '\\'; }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-DirectorySearch::~DirectorySearch() { close(); }
+std::string join_path(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/')
+    path += '\\';
+  path += name;
+  return path;
+}
 
-void DirectorySearch::close() {
+std::string temporary_folder() {
+  wchar_t folder[MAX_PATH + 2];
+  DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+  if (n == 0 || n > MAX_PATH + 1)
+    return std::string();
+  return narrow_name(folder);
+}
+
+FolderListing::~FolderListing() { close(); }
+
+void FolderListing::close() {
   if (handle_)
     FindClose(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
+}
+
+// The one loop of both listings. Their first entry comes with the find
+// handle, and each find_first holds it to its test itself.
+template <typename Listed>
+bool FolderListing::next_listed(const Listed& listed, std::string* name) {
+  if (!handle_)
+    return false;
+  WIN32_FIND_DATAW entry;
+  while (FindNextFileW(static_cast<HANDLE>(handle_), &entry)) {
+    if (listed(entry, name))
+      return true;
+  }
+  close();
+  return false;
 }
 
 bool DirectorySearch::find_first(const char* pattern, std::string* name) {
@@ -66,15 +107,31 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
 }
 
 bool DirectorySearch::find_next(std::string* name) {
-  if (!handle_)
-    return false;
-  WIN32_FIND_DATAW entry;
-  while (FindNextFileW(static_cast<HANDLE>(handle_), &entry)) {
-    if (listed(entry, name_pattern_, name))
-      return true;
-  }
+  return next_listed([this](const WIN32_FIND_DATAW& entry,
+                            std::string* found) { return listed(entry, name_pattern_, found); },
+                     name);
+}
+
+bool PrefixListing::find_first(std::string_view directory, std::string_view prefix,
+                               std::string* name) {
   close();
-  return false;
+  prefix_.assign(prefix);
+  std::string pattern = join_path(directory, prefix);
+  pattern += '*';
+  WIN32_FIND_DATAW entry;
+  HANDLE handle = FindFirstFileW(wide_path(pattern.c_str()).c_str(), &entry);
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  handle_ = handle;
+  if (has_prefix(entry, prefix_, name))
+    return true;
+  return find_next(name);
+}
+
+bool PrefixListing::find_next(std::string* name) {
+  return next_listed([this](const WIN32_FIND_DATAW& entry,
+                            std::string* found) { return has_prefix(entry, prefix_, found); },
+                     name);
 }
 
 bool open_listed_file(const char* path, File* file) {
@@ -88,5 +145,7 @@ bool open_listed_file(const char* path, File* file) {
   }
   return true;
 }
+
+bool remove_file(const char* path) { return DeleteFileW(wide_path(path).c_str()) != 0; }
 
 }  // namespace platform

@@ -3,17 +3,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
-#ifdef __linux__
-#include <sys/sendfile.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/directory.h"
 
 namespace platform {
 
@@ -82,29 +79,6 @@ bool is_unflushable_directory_error(int error) {
 
 }  // namespace
 
-std::string join_path(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '/')
-    path += '/';
-  path += name;
-  return path;
-}
-
-std::string temporary_folder() {
-  const char* folder = std::getenv("TMPDIR");
-  if (folder && *folder)
-    return folder;
-  return "/tmp";
-}
-
-bool file_size(File file, std::int64_t* size) {
-  struct stat info;
-  if (::fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode))
-    return false;
-  *size = info.st_size;
-  return true;
-}
-
 bool create_exclusive(const char* path, File* file) {
   // O_EXCL refuses every entry of the name, a symbolic link included, so
   // nothing is ever written through a link that someone left there.
@@ -146,33 +120,6 @@ bool NewFile::create(std::string_view directory, std::string_view prefix) {
     return true;
   }
   return false;
-}
-
-bool NewFile::create_scratch(std::string_view directory, std::string_view prefix) {
-  discard();
-#ifdef O_TMPFILE
-  // A file with no name at all, where the file system makes one.
-  std::string folder(directory.empty() ? std::string_view(".") : directory);
-  int fd;
-  do {
-    fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) {
-    file_.handle = fd;
-    return true;
-  }
-#endif
-  if (!create(directory, prefix))
-    return false;
-  bool removed = ::unlink(path_.c_str()) == 0;
-  path_.clear();
-  if (!removed) {
-    // Without its removal it would be a named file after all.
-    close_descriptor(descriptor(file_));
-    file_ = File();
-    return false;
-  }
-  return true;
 }
 
 bool NewFile::write(const char* data, std::size_t size) { return write_all(file_, data, size); }
@@ -235,58 +182,6 @@ bool NewFile::discard() {
   return removed;
 }
 
-namespace {
-
-#ifdef __linux__
-// Copies `from`, from `*offset` on, into the pipe `to` inside the kernel
-// (sendfile), which spares the round trip through a buffer. True at the end
-// of `from`; false where the kernel will not or an error stopped it, with
-// `*offset` after the last byte copied. Into a regular file the kernel's
-// copy (sendfile or copy_file_range) was measured no faster than read and
-// write through a large block, so files take the plain copy.
-bool copy_in_kernel(int from, int to, std::int64_t* offset) {
-  struct stat info;
-  if (::fstat(to, &info) != 0 || !S_ISFIFO(info.st_mode))
-    return false;
-  constexpr std::size_t chunk = std::size_t{1} << 30;
-  for (;;) {
-    off_t at = static_cast<off_t>(*offset);
-    ssize_t n = ::sendfile(to, from, &at, chunk);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    if (n == 0)
-      return true;
-    *offset += n;
-  }
-}
-#else
-bool copy_in_kernel(int, int, std::int64_t*) { return false; }
-#endif
-
-}  // namespace
-
-// Where the kernel's copy stops short, the plain copy goes on from there and
-// meets any error of the output as write_all reports it (a broken pipe of
-// standard output ends the process as a filter's does).
-Copied copy_file(File from, File to, char* block, std::size_t size) {
-  std::int64_t offset = 0;
-  if (copy_in_kernel(descriptor(from), descriptor(to), &offset))
-    return Copied::copied;
-  for (;;) {
-    std::ptrdiff_t n = read_at(from, offset, block, size);
-    if (n < 0)
-      return Copied::read_failed;
-    if (n == 0)
-      return Copied::copied;
-    if (!write_all(to, block, static_cast<std::size_t>(n)))
-      return Copied::write_failed;
-    offset += n;
-  }
-}
-
 bool flush_directory(std::string_view directory) {
   std::string folder(directory.empty() ? std::string_view(".") : directory);
   int fd;
@@ -303,8 +198,6 @@ bool flush_directory(std::string_view directory) {
   close_descriptor(fd);
   return flushed;
 }
-
-bool remove_file(const char* path) { return ::unlink(path) == 0; }
 
 // The order that makes this sound beside a writer: lock first, then check
 // that the name still names the locked file, then unlink, and only then let
@@ -338,37 +231,6 @@ Leftover remove_leftover(const char* path) {
   }
   close_descriptor(fd);
   return result;
-}
-
-PrefixListing::~PrefixListing() { close(); }
-
-void PrefixListing::close() {
-  if (handle_)
-    ::closedir(static_cast<DIR*>(handle_));
-  handle_ = nullptr;
-}
-
-bool PrefixListing::find_first(std::string_view directory, std::string_view prefix,
-                               std::string* name) {
-  close();
-  prefix_.assign(prefix);
-  std::string folder(directory.empty() ? std::string_view(".") : directory);
-  handle_ = ::opendir(folder.c_str());
-  return find_next(name);
-}
-
-bool PrefixListing::find_next(std::string* name) {
-  if (!handle_)
-    return false;
-  while (const dirent* entry = ::readdir(static_cast<DIR*>(handle_))) {
-    std::string_view entry_name(entry->d_name);
-    if (entry_name.size() > prefix_.size() && entry_name.substr(0, prefix_.size()) == prefix_) {
-      name->assign(entry_name);
-      return true;
-    }
-  }
-  close();
-  return false;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <windows.h>
 
+#include "platform/directory.h"
 #include "platform/wide_path_win32.h"
 
 namespace platform {
@@ -74,30 +75,6 @@ HANDLE create_new(const char* path, DWORD attributes) {
 
 }  // namespace
 
-std::string join_path(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/')
-    path += '\\';
-  path += name;
-  return path;
-}
-
-std::string temporary_folder() {
-  wchar_t folder[MAX_PATH + 2];
-  DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-  if (n == 0 || n > MAX_PATH + 1)
-    return std::string();
-  return narrow_name(folder);
-}
-
-bool file_size(File file, std::int64_t* size) {
-  LARGE_INTEGER bytes;
-  if (GetFileType(to_handle(file)) != FILE_TYPE_DISK || !GetFileSizeEx(to_handle(file), &bytes))
-    return false;
-  *size = bytes.QuadPart;
-  return true;
-}
-
 bool create_exclusive(const char* path, File* file) {
   HANDLE handle = create_new(path, FILE_ATTRIBUTE_NORMAL);
   if (handle == INVALID_HANDLE_VALUE)
@@ -129,26 +106,6 @@ bool NewFile::create(std::string_view directory, std::string_view prefix) {
     }
     file_ = from_handle(handle);
     path_ = std::move(path);
-    return true;
-  }
-  return false;
-}
-
-bool NewFile::create_scratch(std::string_view directory, std::string_view prefix) {
-  discard();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = join_path(directory, unique_name(prefix));
-    HANDLE handle = CreateFileW(
-        wide_path(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-        continue;
-      return false;
-    }
-    file_ = from_handle(handle);
     return true;
   }
   return false;
@@ -192,25 +149,8 @@ bool NewFile::discard() {
   return removed;
 }
 
-Copied copy_file(File from, File to, char* block, std::size_t size) {
-  LARGE_INTEGER start{};
-  if (!SetFilePointerEx(to_handle(from), start, nullptr, FILE_BEGIN))
-    return Copied::read_failed;
-  for (;;) {
-    std::ptrdiff_t n = read_some(from, block, size);
-    if (n < 0)
-      return Copied::read_failed;
-    if (n == 0)
-      return Copied::copied;
-    if (!write_all(to, block, static_cast<std::size_t>(n)))
-      return Copied::write_failed;
-  }
-}
-
 // MoveFileExW wrote the new name through to the disk already.
 bool flush_directory(std::string_view) { return true; }
-
-bool remove_file(const char* path) { return DeleteFileW(wide_path(path).c_str()) != 0; }
 
 // Lock first, without waiting; a free lock lets the file be marked for
 // deletion by the handle that holds the lock, so no other file of the name
@@ -239,56 +179,6 @@ Leftover remove_leftover(const char* path) {
   }
   CloseHandle(handle);
   return result;
-}
-
-PrefixListing::~PrefixListing() { close(); }
-
-void PrefixListing::close() {
-  if (handle_)
-    FindClose(static_cast<HANDLE>(handle_));
-  handle_ = nullptr;
-}
-
-namespace {
-
-// The host matches a pattern against short aliases too, so the long name
-// is held to the prefix once more.
-bool has_prefix(const WIN32_FIND_DATAW& entry, std::string_view prefix, std::string* name) {
-  std::string narrow = narrow_name(entry.cFileName);
-  if (narrow.size() <= prefix.size() || std::string_view(narrow).substr(0, prefix.size()) != prefix)
-    return false;
-  *name = std::move(narrow);
-  return true;
-}
-
-}  // namespace
-
-bool PrefixListing::find_first(std::string_view directory, std::string_view prefix,
-                               std::string* name) {
-  close();
-  prefix_.assign(prefix);
-  std::string pattern = join_path(directory, prefix);
-  pattern += '*';
-  WIN32_FIND_DATAW entry;
-  HANDLE handle = FindFirstFileW(wide_path(pattern.c_str()).c_str(), &entry);
-  if (handle == INVALID_HANDLE_VALUE)
-    return false;
-  handle_ = handle;
-  if (has_prefix(entry, prefix_, name))
-    return true;
-  return find_next(name);
-}
-
-bool PrefixListing::find_next(std::string* name) {
-  if (!handle_)
-    return false;
-  WIN32_FIND_DATAW entry;
-  while (FindNextFileW(static_cast<HANDLE>(handle_), &entry)) {
-    if (has_prefix(entry, prefix_, name))
-      return true;
-  }
-  close();
-  return false;
 }
 
 }  // namespace platform

@@ -39,20 +39,36 @@ struct FileState {
 /// terminal) or the host cannot tell.
 bool regular_file_state(File file, FileState* state);
 
+/// The size in bytes of the open regular file `file`; false when the host
+/// cannot tell.
+bool file_size(File file, std::int64_t* size);
+
 /// Reads up to `capacity` bytes at `offset` of a regular file, leaving its
 /// position where it is: as read_some, the count read, 0 at the end, -1 on
 /// an error, and -1 always on a host that cannot read at a position alone.
 std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity);
 
-/// Sets up the standard streams at the start of a tool, so that a standard
-/// error that refuses writes (a pipe whose reader has gone) stops nothing.
-void prepare_standard_streams();
+/// Sets up the standard streams at the start of a tool, before it opens any
+/// file: a standard error that refuses writes (a pipe whose reader has gone)
+/// stops nothing, and a stream the process was started without (a closed
+/// descriptor, a missing handle) becomes a dead end that fails as the missing
+/// one did, so that no file opened later takes its place: standard input is
+/// opened on the null device for writing only, standard output and error for
+/// reading only. False when such a stream could not be opened.
+[[nodiscard]] bool prepare_standard_streams();
 
 /// Writes all `size` bytes, retrying short writes; false on an error. When
 /// standard output is a pipe whose reader has gone, the process ends the
 /// way the host's filters end there, where the host has such a way and the
 /// tool's starter left it in place.
 bool write_all(File file, const char* data, std::size_t size);
+
+/// How a copy of one stream into another ended.
+enum class Copied { copied, read_failed, write_failed };
+/// Copies every byte of `from`, from its first byte on (whatever its
+/// position), to `to`: through `block` (`size` bytes) with write_all, or on
+/// Linux, into a pipe, inside the kernel.
+Copied copy_file(File from, File to, char* block, std::size_t size);
 
 /// Ends the process at once with `status`.
 [[noreturn]] void exit_process(int status);

@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,14 +25,41 @@ void end_by_broken_pipe() {
   std::raise(SIGPIPE);
 }
 
-}  // namespace
+#ifdef __linux__
+// Copies `from`, from `*offset` on, into the pipe `to` inside the kernel
+// (sendfile), which spares the round trip through a buffer. True at the end
+// of `from`; false where the kernel will not or an error stopped it, with
+// `*offset` after the last byte copied. Into a regular file the kernel's
+// copy (sendfile or copy_file_range) was measured no faster than read and
+// write through a large block, so files take the plain copy.
+bool copy_in_kernel(int from, int to, std::int64_t* offset) {
+  struct stat info;
+  if (::fstat(to, &info) != 0 || !S_ISFIFO(info.st_mode))
+    return false;
+  constexpr std::size_t chunk = std::size_t{1} << 30;
+  for (;;) {
+    off_t at = static_cast<off_t>(*offset);
+    ssize_t n = ::sendfile(to, from, &at, chunk);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    if (n == 0)
+      return true;
+    *offset += n;
+  }
+}
+#else
+bool copy_in_kernel(int, int, std::int64_t*) { return false; }
+#endif
 
 // With SIGPIPE ignored, a write to a pipe whose reader has gone fails with
 // EPIPE instead of ending the process: on standard error that is one more
 // write nobody reads, on standard output write_all restores the signal and
 // ends the process by it, as a filter ends. A tool started with the signal
 // ignored or blocked meets EPIPE as a plain write error.
-void prepare_standard_streams() {
+void ignore_broken_pipe() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -40,6 +70,36 @@ void prepare_standard_streams() {
   sigemptyset(&blocked);
   ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
   broken_pipe_ends_filter = inherited.sa_handler == SIG_DFL && !sigismember(&blocked, SIGPIPE);
+}
+
+// A descriptor of 0, 1 and 2 that is closed would be the number the next
+// open returns, and a file the tool opens would then be read as standard
+// input or receive what is written to standard output or error. Each is
+// taken by /dev/null, the wrong way round (0 for writing, 1 and 2 for
+// reading), so a read or a write there still fails as on the closed one.
+// Taken in order, each is the lowest free number when it is opened.
+bool fill_closed_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    int opened;
+    do {
+      opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    } while (opened < 0 && errno == EINTR);
+    if (opened != fd) {
+      if (opened >= 0)
+        ::close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool prepare_standard_streams() {
+  ignore_broken_pipe();
+  return fill_closed_standard_descriptors();
 }
 
 File standard_input() { return File{STDIN_FILENO}; }
@@ -93,6 +153,14 @@ bool regular_file_state(File file, FileState* state) {
   return true;
 }
 
+bool file_size(File file, std::int64_t* size) {
+  struct stat info;
+  if (::fstat(static_cast<int>(file.handle), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  *size = info.st_size;
+  return true;
+}
+
 // pread leaves the descriptor's offset alone.
 std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity) {
   for (;;) {
@@ -119,6 +187,25 @@ bool write_all(File file, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Where the kernel's copy stops short, the plain copy goes on from there and
+// meets any error of the output as write_all reports it (a broken pipe of
+// standard output ends the process as a filter's does).
+Copied copy_file(File from, File to, char* block, std::size_t size) {
+  std::int64_t offset = 0;
+  if (copy_in_kernel(static_cast<int>(from.handle), static_cast<int>(to.handle), &offset))
+    return Copied::copied;
+  for (;;) {
+    std::ptrdiff_t n = read_at(from, offset, block, size);
+    if (n < 0)
+      return Copied::read_failed;
+    if (n == 0)
+      return Copied::copied;
+    if (!write_all(to, block, static_cast<std::size_t>(n)))
+      return Copied::write_failed;
+    offset += n;
+  }
 }
 
 void exit_process(int status) { std::_Exit(status); }

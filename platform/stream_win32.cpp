@@ -12,6 +12,15 @@ HANDLE to_handle(File file) { return reinterpret_cast<HANDLE>(file.handle); }
 
 File from_handle(HANDLE handle) { return File{reinterpret_cast<std::intptr_t>(handle)}; }
 
+// Whether `handle` is one this process holds open: the type of a handle
+// that is not is unknown, with an error to say so.
+bool is_open_handle(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+    return false;
+  SetLastError(NO_ERROR);
+  return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
 // WriteFile and ReadFile take a 32-bit count.
 constexpr std::size_t largest_transfer = 1u << 30;
 
@@ -77,14 +86,44 @@ bool regular_file_state(File file, FileState* state) {
   return true;
 }
 
+bool file_size(File file, std::int64_t* size) {
+  LARGE_INTEGER bytes;
+  if (GetFileType(to_handle(file)) != FILE_TYPE_DISK || !GetFileSizeEx(to_handle(file), &bytes))
+    return false;
+  *size = bytes.QuadPart;
+  return true;
+}
+
 // A read at a position moves the position of a handle opened for
 // synchronous reading, so this host reads at none.
 std::ptrdiff_t read_at(File, std::int64_t, char*, std::size_t) { return -1; }
 
 // Windows has no signal for a broken pipe: a write to a pipe whose reader has
 // gone fails, which on standard error is one more write nobody reads and on
-// standard output a write error. Nothing to set up.
-void prepare_standard_streams() {}
+// standard output a write error; nothing to set up for it. A standard handle
+// the process was started without, none or one that is no open handle here
+// (its parent closed it), is set to the NUL device: a stale value would
+// otherwise be the one a file the tool opens is given, and that file would
+// be read as standard input or receive what is written to standard output
+// or error. NUL is opened the wrong way round (input for writing, output
+// and error for reading), so a read or a write there still fails.
+bool prepare_standard_streams() {
+  const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (DWORD stream : streams) {
+    if (is_open_handle(GetStdHandle(stream)))
+      continue;
+    HANDLE null_device =
+        CreateFileW(L"NUL", stream == STD_INPUT_HANDLE ? GENERIC_WRITE : GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (null_device == INVALID_HANDLE_VALUE)
+      return false;
+    if (!SetStdHandle(stream, null_device)) {
+      CloseHandle(null_device);
+      return false;
+    }
+  }
+  return true;
+}
 
 bool write_all(File file, const char* data, std::size_t size) {
   while (size > 0) {
@@ -96,6 +135,21 @@ bool write_all(File file, const char* data, std::size_t size) {
     size -= n;
   }
   return true;
+}
+
+Copied copy_file(File from, File to, char* block, std::size_t size) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(to_handle(from), start, nullptr, FILE_BEGIN))
+    return Copied::read_failed;
+  for (;;) {
+    std::ptrdiff_t n = read_some(from, block, size);
+    if (n < 0)
+      return Copied::read_failed;
+    if (n == 0)
+      return Copied::copied;
+    if (!write_all(to, block, static_cast<std::size_t>(n)))
+      return Copied::write_failed;
+  }
 }
 
 void exit_process(int status) { ExitProcess(static_cast<UINT>(status)); }

@@ -5,6 +5,7 @@
 #include "common/frame/frame.h"
 #include "common/frame/pass.h"
 #include "common/nodelist/nodelist_location.h"
+#include "common/text/dos_text.h"
 #include "common/text/line_reader.h"
 #include "common/text/text_output.h"
 #include "common/vector/byte_scan.h"
@@ -60,10 +61,10 @@ ArgumentResult take_argument(const char* argument, nl::ToolOptions* options,
 char* reduce_line(std::string_view line, char* out) {
   const char* start = line.data();
   const char* end = start + line.size();
-  // The newline is set apart: it goes out as CR LF, after the field that
+  // The line end is set apart: it goes out as CR LF, after the field that
   // holds it when that field is kept, or not at all.
-  bool newline = !line.empty() && line.back() == '\n';
-  const char* body_end = end - newline;
+  const char* body_end = start + nl::line_text(line).size();
+  bool newline = body_end != end;
   if (!line.empty() && line[0] == ';') {
     out = nl::byte_scan::copy_field(out, start, body_end, end);
     return newline ? nl::put_text(out, "\r\n") : out;
@@ -114,8 +115,8 @@ void reducer_main(int argc, char** argv) {
   if (failed)
     nl::location_exit(*failed, location);
 
-  nl::PassInput& input =
-      nl::start_pass(location.nodelist_file, nl::KeepLineEnd::yes, location.nodelist_name, options);
+  nl::PassInput& input = nl::start_pass(location.nodelist_file, nl::KeepLineEnd::as_read,
+                                        location.nodelist_name, options);
   reduce_nodelist(input.reader());
   nl::end_of_pass(input);
 }

@@ -19,8 +19,8 @@ inline constexpr std::size_t format_size = sizeof ",,-,-,,,,\n" - 1;
 /// time, up to 31 bytes beyond its end.
 inline constexpr std::size_t reduced_room = nl::line_capacity + format_size + 2 + 31;
 
-/// Writes at `out` (reduced_room bytes) what goes out for `line`, one line
-/// as read, its newline included when it has one: a comment line as it
+/// Writes at `out` (reduced_room bytes) what goes out for `line`, a piece
+/// as KeepLineEnd::as_read brings it, its line end included when it has one: a comment line as it
 /// stands, any other as "keyword,number,-,-,sysop,,,\n"; every newline as
 /// CR LF. Returns the end of what was written.
 char* reduce_line(std::string_view line, char* out);

@@ -39,9 +39,11 @@ void print_line(std::size_t indent, const char (&label)[10], std::int64_t value,
   nl::out_commit(nl::put_text(at, "\r\n"));
 }
 
-void print_heading(Depth shown_to, std::string_view prefix) {
-  if (depth > shown_to)
+void print_heading(Statistics& statistics, Depth shown_to, std::string_view prefix) {
+  if (statistics.depth > shown_to)
     return;
+  const std::string_view line = statistics.line;
+  nl::FieldBuffer& field_buf = statistics.field_buf;
   const char* end = line.data() + line.size();
   const char* number = nl::next_field(nullptr, line.data(), end, ',');
   nl::next_field(&field_buf, number, end, ',');
@@ -62,58 +64,68 @@ void print_nodes(std::size_t indent, const Counts& counts) {
 
 // A block is shown only when its level is shown and a keyword line opened
 // it; the close operations empty it either way.
-bool block_shown(Depth shown_to, bool open) { return open && depth <= shown_to; }
+bool block_shown(const Statistics& statistics, Depth shown_to, bool open) {
+  return open && statistics.depth <= shown_to;
+}
 
 }  // namespace
 
-void print_zone_heading() { print_heading(zone_shown, "    Zone: "); }
-void print_region_heading() { print_heading(region_shown, "        Region: "); }
-void print_host_heading() { print_heading(host_shown, "            Host: "); }
-void print_hub_heading() { print_heading(hub_shown, "                Hub: "); }
+void print_zone_heading(Statistics& statistics) {
+  print_heading(statistics, zone_shown, "    Zone: ");
+}
+void print_region_heading(Statistics& statistics) {
+  print_heading(statistics, region_shown, "        Region: ");
+}
+void print_host_heading(Statistics& statistics) {
+  print_heading(statistics, host_shown, "            Host: ");
+}
+void print_hub_heading(Statistics& statistics) {
+  print_heading(statistics, hub_shown, "                Hub: ");
+}
 
-void close_zone_block() {
-  if (block_shown(zone_shown, zone_open)) {
-    print_line(zone_indent, "Region = ", zone_counts.regions);
-    print_line(zone_indent, "Host   = ", zone_counts.hosts);
-    print_line(zone_indent, "Hub    = ", zone_counts.hubs);
-    print_nodes(zone_indent, zone_counts);
+void close_zone_block(Statistics& statistics) {
+  if (block_shown(statistics, zone_shown, statistics.zone_open)) {
+    print_line(zone_indent, "Region = ", statistics.zone_counts.regions);
+    print_line(zone_indent, "Host   = ", statistics.zone_counts.hosts);
+    print_line(zone_indent, "Hub    = ", statistics.zone_counts.hubs);
+    print_nodes(zone_indent, statistics.zone_counts);
   }
-  zone_counts = Counts{};
-  zone_open = false;
+  statistics.zone_counts = Counts{};
+  statistics.zone_open = false;
 }
 
-void close_region_block() {
-  if (block_shown(region_shown, region_open)) {
-    print_line(region_indent, "Host   = ", region_counts.hosts);
-    print_line(region_indent, "Hub    = ", region_counts.hubs);
-    print_nodes(region_indent, region_counts);
+void close_region_block(Statistics& statistics) {
+  if (block_shown(statistics, region_shown, statistics.region_open)) {
+    print_line(region_indent, "Host   = ", statistics.region_counts.hosts);
+    print_line(region_indent, "Hub    = ", statistics.region_counts.hubs);
+    print_nodes(region_indent, statistics.region_counts);
   }
-  region_counts = Counts{};
-  region_open = false;
+  statistics.region_counts = Counts{};
+  statistics.region_open = false;
 }
 
-void close_host_block() {
-  if (block_shown(host_shown, host_open)) {
-    print_line(host_indent, "Hub    = ", host_counts.hubs);
-    print_nodes(host_indent, host_counts);
+void close_host_block(Statistics& statistics) {
+  if (block_shown(statistics, host_shown, statistics.host_open)) {
+    print_line(host_indent, "Hub    = ", statistics.host_counts.hubs);
+    print_nodes(host_indent, statistics.host_counts);
   }
-  host_counts = Counts{};
-  host_open = false;
+  statistics.host_counts = Counts{};
+  statistics.host_open = false;
 }
 
-void close_hub_block() {
-  if (block_shown(hub_shown, hub_open))
-    print_nodes(hub_indent, hub_counts);
-  hub_counts = Counts{};
-  hub_open = false;
+void close_hub_block(Statistics& statistics) {
+  if (block_shown(statistics, hub_shown, statistics.hub_open))
+    print_nodes(hub_indent, statistics.hub_counts);
+  statistics.hub_counts = Counts{};
+  statistics.hub_open = false;
 }
 
-void print_summary() {
-  print_line(summary_indent, "Zone   = ", total_counts.zones);
-  print_line(summary_indent, "Region = ", total_counts.regions);
-  print_line(summary_indent, "Host   = ", total_counts.hosts);
-  print_line(summary_indent, "Hub    = ", total_counts.hubs);
-  print_nodes(summary_indent, total_counts);
+void print_summary(const Statistics& statistics) {
+  print_line(summary_indent, "Zone   = ", statistics.total_counts.zones);
+  print_line(summary_indent, "Region = ", statistics.total_counts.regions);
+  print_line(summary_indent, "Host   = ", statistics.total_counts.hosts);
+  print_line(summary_indent, "Hub    = ", statistics.total_counts.hubs);
+  print_nodes(summary_indent, statistics.total_counts);
 }
 
 }  // namespace stats

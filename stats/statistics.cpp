@@ -11,13 +11,6 @@
 
 namespace stats {
 
-Depth depth = Depth::unset;
-std::string_view line;
-Counts total_counts, zone_counts, region_counts, host_counts, hub_counts;
-bool zone_open = false, region_open = false, host_open = false, hub_open = false;
-
-nl::FieldBuffer field_buf{nullptr, 0};
-
 namespace {
 
 const nl::ToolTexts texts = {
@@ -53,82 +46,86 @@ const nl::ToolTexts texts = {
 };
 
 // One option of the command line; false when it is not accepted.
-bool take_option(const char* argument, nl::ToolOptions* options) {
+bool take_option(const char* argument, Depth* depth, nl::ToolOptions* options) {
   if (argument[0] != '-')
     return false;
   switch (nl::option_letter(argument)) {
-  case 'a': depth = Depth::all; return true;
-  case 'h': depth = Depth::host; return true;
-  case 'r': depth = Depth::region; return true;
-  case 'z': depth = Depth::zone; return true;
-  case 's': depth = Depth::summary; return true;
+  case 'a': *depth = Depth::all; return true;
+  case 'h': *depth = Depth::host; return true;
+  case 'r': *depth = Depth::region; return true;
+  case 'z': *depth = Depth::zone; return true;
+  case 's': *depth = Depth::summary; return true;
   case 'q': options->quiet = 1; return true;
   case 'c': return true;
   default: return false;
   }
 }
 
-void count_node(std::int64_t Counts::*kind) {
-  ++(total_counts.*kind);
-  ++(zone_counts.*kind);
-  ++(region_counts.*kind);
-  ++(host_counts.*kind);
-  ++(hub_counts.*kind);
+void count_node(Statistics& statistics, std::int64_t Counts::*kind) {
+  ++(statistics.total_counts.*kind);
+  ++(statistics.zone_counts.*kind);
+  ++(statistics.region_counts.*kind);
+  ++(statistics.host_counts.*kind);
+  ++(statistics.hub_counts.*kind);
 }
 
-void count_line(LineClass line_class) {
+void count_line(Statistics& statistics, LineClass line_class) {
   switch (line_class) {
-  case LineClass::normal_node: count_node(&Counts::normal); break;
-  case LineClass::down_node: count_node(&Counts::down); break;
-  case LineClass::hold_node: count_node(&Counts::hold); break;
-  case LineClass::pvt_node: count_node(&Counts::pvt); break;
+  case LineClass::normal_node: count_node(statistics, &Counts::normal); break;
+  case LineClass::down_node: count_node(statistics, &Counts::down); break;
+  case LineClass::hold_node: count_node(statistics, &Counts::hold); break;
+  case LineClass::pvt_node: count_node(statistics, &Counts::pvt); break;
   case LineClass::hub_line:
-    close_blocks_from(Level::hub);
-    print_hub_heading();
-    ++total_counts.hubs, ++zone_counts.hubs, ++region_counts.hubs, ++host_counts.hubs;
-    hub_open = true;
+    close_blocks_from(statistics, Level::hub);
+    print_hub_heading(statistics);
+    ++statistics.total_counts.hubs, ++statistics.zone_counts.hubs, ++statistics.region_counts.hubs,
+        ++statistics.host_counts.hubs;
+    statistics.hub_open = true;
     break;
   case LineClass::host_line:
-    close_blocks_from(Level::host);
-    print_host_heading();
-    ++total_counts.hosts, ++zone_counts.hosts, ++region_counts.hosts;
-    host_open = true;
+    close_blocks_from(statistics, Level::host);
+    print_host_heading(statistics);
+    ++statistics.total_counts.hosts, ++statistics.zone_counts.hosts,
+        ++statistics.region_counts.hosts;
+    statistics.host_open = true;
     break;
   case LineClass::region_line:
-    close_blocks_from(Level::region);
-    print_region_heading();
-    ++total_counts.regions, ++zone_counts.regions;
-    region_open = true;
+    close_blocks_from(statistics, Level::region);
+    print_region_heading(statistics);
+    ++statistics.total_counts.regions, ++statistics.zone_counts.regions;
+    statistics.region_open = true;
     break;
   case LineClass::zone_line:
-    close_blocks_from(Level::zone);
-    print_zone_heading();
-    ++total_counts.zones;
-    zone_open = true;
+    close_blocks_from(statistics, Level::zone);
+    print_zone_heading(statistics);
+    ++statistics.total_counts.zones;
+    statistics.zone_open = true;
     break;
   }
 }
 
 }  // namespace
 
-bool init_stats() {
+bool init_stats(Statistics& statistics) {
   constexpr std::size_t field_size = 1024;
-  if (!field_buf.data) {
-    char* storage = new (std::nothrow) char[field_size];
-    if (!storage)
+  if (!statistics.field_storage) {
+    statistics.field_storage.reset(new (std::nothrow) char[field_size]);
+    if (!statistics.field_storage)
       return false;
-    field_buf = nl::FieldBuffer{storage, field_size};
+    statistics.field_buf = nl::FieldBuffer{statistics.field_storage.get(), field_size};
   }
-  total_counts = zone_counts = region_counts = host_counts = hub_counts = Counts{};
-  zone_open = region_open = host_open = hub_open = false;
+  statistics.total_counts = statistics.zone_counts = statistics.region_counts =
+      statistics.host_counts = statistics.hub_counts = Counts{};
+  statistics.zone_open = statistics.region_open = statistics.host_open = statistics.hub_open =
+      false;
   return true;
 }
 
 // By the first field, read in place: a keyword is a whole field, so it is
 // followed by a comma or by the end of the line. Most lines are nodes that
 // begin with their comma and need one look.
-LineClass classify_line() {
-  auto keyword_is = [](std::string_view keyword) {
+LineClass classify_line(std::string_view line) {
+  auto keyword_is = [line](std::string_view keyword) {
     return line.starts_with(keyword) &&
            (line.size() == keyword.size() || line[keyword.size()] == ',');
   };
@@ -151,45 +148,46 @@ LineClass classify_line() {
 
 void stats_main(int argc, char** argv) {
   nl::ToolOptions options = nl::start_tool(texts, &argc, argv);
+  Statistics statistics;
   if (argc < 2 || argc > 3)
     nl::usage_exit();
   for (int i = 1; i < argc; ++i)
-    if (!take_option(argv[i], &options))
+    if (!take_option(argv[i], &statistics.depth, &options))
       nl::usage_exit();
-  if (depth == Depth::unset)
+  if (statistics.depth == Depth::unset)
     nl::usage_exit();
-  if (!init_stats())
+  if (!init_stats(statistics))
     nl::memory_exit();
 
   nl::PassInput& input =
       nl::start_pass(platform::standard_input(), nl::KeepLineEnd::no, "standard input", options);
-  count_nodelist(input.reader());
+  count_nodelist(statistics, input.reader());
   // The closing blocks and the summary, before the verdict: only a list read
   // to its end without error gets them.
-  nl::end_of_pass(input, finish_report);
+  nl::end_of_pass(input, [&statistics] { finish_report(statistics); });
 }
 
-void count_nodelist(nl::LineReader& reader) {
-  while (reader.next(&line)) {
-    if (!line.empty() && line[0] == ';')
+void count_nodelist(Statistics& statistics, nl::LineReader& reader) {
+  while (reader.next(&statistics.line)) {
+    if (!statistics.line.empty() && statistics.line[0] == ';')
       continue;
-    count_line(classify_line());
+    count_line(statistics, classify_line(statistics.line));
   }
 }
 
-void close_blocks_from(Level level) {
-  close_hub_block();
+void close_blocks_from(Statistics& statistics, Level level) {
+  close_hub_block(statistics);
   if (level >= Level::host)
-    close_host_block();
+    close_host_block(statistics);
   if (level >= Level::region)
-    close_region_block();
+    close_region_block(statistics);
   if (level >= Level::zone)
-    close_zone_block();
+    close_zone_block(statistics);
 }
 
-void finish_report() {
-  close_blocks_from(Level::zone);
-  print_summary();
+void finish_report(Statistics& statistics) {
+  close_blocks_from(statistics, Level::zone);
+  print_summary(statistics);
 }
 
 }  // namespace stats

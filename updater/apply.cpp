@@ -1,25 +1,8 @@
 #include "updater/apply.h"
 
-namespace updater {
+#include "updater/commands.h"
 
-// A piece without its line end is the text's last, or a part of a longer
-// line than any command.
-bool next_command(nl::LineReader& diff, Command* command, bool* at_end) {
-  std::string_view piece;
-  if (!diff.next(&piece)) {
-    *at_end = true;
-    return false;
-  }
-  *at_end = false;
-  if (piece.back() != '\n' && piece.size() >= nl::line_capacity)
-    return false;
-  if (piece.back() == '\n') {
-    piece.remove_suffix(1);
-    if (!piece.empty() && piece.back() == '\r')
-      piece.remove_suffix(1);
-  }
-  return parse_command(piece, command);
-}
+namespace updater {
 
 namespace {
 
@@ -31,7 +14,7 @@ ApplyOutcome failed(ApplyFailure failure, std::uint64_t line) {
   return outcome;
 }
 
-ApplyOutcome run(TextCursor& old_list, TextCursor& diff, ListWriter& out) {
+ApplyOutcome run(nl::TextCursor& old_list, nl::TextCursor& diff, ListWriter& out) {
   diff.skip_lines(1);
   // Longer than any command that can be met, so that a longer line is none.
   char head[32];
@@ -71,7 +54,8 @@ ApplyOutcome run(TextCursor& old_list, TextCursor& diff, ListWriter& out) {
 
 }  // namespace
 
-ApplyOutcome apply_diff(TextCursor& old_list, TextCursor& diff, ListWriter& out, Date old_date) {
+ApplyOutcome apply_diff(nl::TextCursor& old_list, nl::TextCursor& diff, ListWriter& out,
+                        Date old_date) {
   ApplyOutcome outcome = run(old_list, diff, out);
   old_list.skip_rest();
   bool written = out.finish();
@@ -100,7 +84,7 @@ ApplyOutcome apply_diff(TextCursor& old_list, TextCursor& diff, ListWriter& out,
   return outcome;
 }
 
-bool copy_list(TextCursor& text, ListWriter& out) {
+bool copy_list(nl::TextCursor& text, ListWriter& out) {
   text.copy_lines(UINT64_MAX, out);
   bool written = out.finish();
   return written && !text.failed();

@@ -4,13 +4,22 @@
 
 #include <cstdint>
 
-#include "common/text/line_reader.h"
+#include "common/text/text_cursor.h"
 #include "updater/first_line.h"
 #include "updater/list_writer.h"
-#include "updater/messages.h"
-#include "updater/text_cursor.h"
 
 namespace updater {
+
+/// Why a diff that fits a list does not give a list.
+enum class ApplyFailure {
+  bad_command,     // a command line that is not A, C or D and a number above 0
+  past_diff_end,   // an A wants more lines than the diff has
+  past_list_end,   // a C or D wants more lines than the old list has
+  list_left_over,  // the commands end before the old list does
+  no_crc,          // the new first line gives no check value
+  crc_mismatch,    // the new contents do not sum to that value
+  not_later,       // the new date is not later than the old one (or missing)
+};
 
 /// How applying ended.
 enum class Applied {
@@ -37,16 +46,12 @@ struct ApplyOutcome {
 /// old list is read to its end whatever happens, so that a sum it gives
 /// covers it all. The first lines of the two are taken to be equal: the
 /// caller has compared them.
-ApplyOutcome apply_diff(TextCursor& old_list, TextCursor& diff, ListWriter& out, Date old_date);
+ApplyOutcome apply_diff(nl::TextCursor& old_list, nl::TextCursor& diff, ListWriter& out,
+                        Date old_date);
 
 /// Copies the text `text` reads to `out`: the same list written as DOS
 /// text. False when a read failed (see the cursor) or a write did; `out` is
 /// finished here.
-bool copy_list(TextCursor& text, ListWriter& out);
-
-/// Reads the next line of a diff as a command, through a LineReader as the
-/// first lines of a text are read; false when it is none, with `*at_end`
-/// telling whether that is because the diff has ended.
-bool next_command(nl::LineReader& diff, Command* command, bool* at_end);
+bool copy_list(nl::TextCursor& text, ListWriter& out);
 
 }  // namespace updater

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "platform/directory.h"
-#include "platform/files.h"
+#include "platform/stream.h"
 #include "updater/packed_format.h"
 
 namespace updater {

@@ -4,8 +4,10 @@
 #include <new>
 #include <optional>
 
+#include "common/text/dos_text.h"
 #include "platform/directory.h"
-#include "updater/apply.h"
+#include "updater/commands.h"
+#include "updater/list_name.h"
 #include "updater/messages.h"
 #include "updater/packed_format.h"
 
@@ -18,12 +20,7 @@ namespace {
 void scan_line(nl::LineReader& reader, std::string_view piece, FirstLineScan* scan) {
   for (;;) {
     bool line_end = piece.back() == '\n';
-    if (line_end) {
-      piece.remove_suffix(1);
-      if (!piece.empty() && piece.back() == '\r')
-        piece.remove_suffix(1);
-    }
-    scan->feed(piece);
+    scan->feed(nl::line_text(piece));
     if (line_end || !reader.next(&piece))
       break;
   }
@@ -107,7 +104,8 @@ bool take(TextClass found, const Candidate& text, NoteSink note) {
 }
 
 // The entries of `dir` named after either base with an extension of at
-// least one character, each once, in byte order.
+// least one character, each once, in byte order. The host's search may take
+// "*" and "?" of a base as wildcards: the name alone decides.
 void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
                   std::vector<std::string>* entries) {
   entries->clear();
@@ -117,7 +115,7 @@ void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
     std::string entry;
     for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
          listed = search.find_next(&entry))
-      if (entry.size() > base->size() + 1)
+      if (entry.size() > base->size() + 1 && named_with_base(entry, *base))
         entries->push_back(entry);
   }
   std::sort(entries->begin(), entries->end());

@@ -4,6 +4,7 @@
 // told, by its contents alone, to be a list, a nodediff, or neither.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,11 +62,11 @@ TextClass classify_text(nl::LineReader& reader, Candidate* text);
 /// Takes one line the gathering writes, in the order they come: a note, or
 /// an error (a read error) that fails the run without ending it.
 enum class LineKind { note, error };
-using NoteSink = void (*)(const std::string& line, LineKind kind);
+using NoteSink = std::function<void(const std::string& line, LineKind kind)>;
 
 /// Lists and reads the candidates of the two folders, through the archive
 /// and the readers it holds for every run (their blocks are large: keep the
-/// object in static storage).
+/// object off the stack).
 class CandidateGatherer {
 public:
   CandidateGatherer() = default;

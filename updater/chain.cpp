@@ -2,12 +2,11 @@
 
 #include "common/frame/frame.h"
 #include "common/nodelist/background_sum.h"
+#include "common/text/text_cursor.h"
 #include "updater/apply.h"
 #include "updater/list_name.h"
 #include "updater/list_writer.h"
-#include "updater/messages.h"
-#include "updater/report.h"
-#include "updater/text_cursor.h"
+#include "common/text/text_cursor.h"
 
 namespace updater {
 
@@ -15,64 +14,72 @@ std::string Chain::name_for(std::string_view day_number, Date date) const {
   return list_file_name(base_, day_number, date);
 }
 
-void Chain::verify_start(const nl::NodelistCrc& crc, bool read_whole) {
+RunEnd Chain::verify_start(const nl::NodelistCrc& crc, bool read_whole) const {
   if (!read_whole)
-    fatal(read_error(current_.name));
+    return report_of(Event::read_failed, current_.name);
   if (!crc.has_value())
-    fatal(no_crc_error(current_.name));
-  if (!crc.matches())
-    fatal(crc_mismatch_error(current_.name, crc.first_line_value(), crc.contents()));
+    return report_of(Event::no_crc, current_.name);
+  if (!crc.matches()) {
+    Report end = report_of(Event::crc_mismatch, current_.name);
+    end.first_line = crc.first_line_value();
+    end.contents = crc.contents();
+    return end;
+  }
+  return {};
 }
 
 // The start's own sum, when no diff has read it.
-void Chain::verify_start_alone() {
+RunEnd Chain::verify_start_alone() {
   nl::NodelistCrc crc;
   if (!old_input_.open(current_.place, nl::KeepLineEnd::as_read))
-    fatal(read_error(current_.name));
+    return report_of(Event::read_failed, current_.name);
   old_input_.reader().sum_into(&crc);
   old_input_.reader().skip_rest();
   bool whole = !old_input_.failed();
   old_input_.close();
-  verify_start(crc, whole);
+  return verify_start(crc, whole);
 }
 
-// The folder of the lists being made, as a write error names it.
-std::string_view Chain::work_place() const {
-  return work_dir_.empty() ? std::string_view(".") : std::string_view(work_dir_);
+// A write into the work folder failed: the folder, as the error names it.
+RunEnd Chain::write_failed() const {
+  return report_of(Event::write_failed, work_dir_.empty() ? std::string(".") : work_dir_);
 }
 
 // A new file of the work folder, as `making_`.
-void Chain::new_work_file() {
+RunEnd Chain::new_work_file() {
   making_ = std::make_unique<platform::NewFile>();
   if (!making_->create(work_dir_, work_file_prefix))
-    fatal(write_error(work_place()));
+    return write_failed();
+  return {};
 }
 
-bool Chain::fits(const Candidate& diff) {
+RunEnd Chain::fits(const Candidate& diff, ReportSink& sink, bool* fitting) {
+  *fitting = false;
   if (diff.kind != TextKind::diff || diff.tried || !(diff.first_line == current_.first_line))
-    return false;
+    return {};
   switch (comparison_.compare_lines(diff.place, 0, current_.place, 0)) {
-  case Compared::same: return true;
-  case Compared::different: return false;
-  case Compared::first_failed: report_error(read_error(diff.name)); return false;
-  case Compared::second_failed: fatal(read_error(current_.name));
+  case Compared::same: *fitting = true; break;
+  case Compared::different: break;
+  case Compared::first_failed: sink.report(report_of(Event::read_failed, diff.name)); break;
+  case Compared::second_failed: return report_of(Event::read_failed, current_.name);
   }
-  return false;
+  return {};
 }
 
 // Applies one diff to the current list; a list made joins the round's
 // results. The first diff applied to the start sums the start beside it.
-void Chain::apply_one(std::size_t index) {
+RunEnd Chain::apply_one(std::size_t index, ReportSink& sink) {
   Candidate& diff = (*candidates_)[index];
   diff.tried = true;
-  new_work_file();
+  if (RunEnd end = new_work_file())
+    return end;
   if (!old_input_.open(current_.place, &old_cursor_))
-    fatal(read_error(current_.name));
+    return report_of(Event::read_failed, current_.name);
   if (!diff_input_.open(diff.place, &diff_cursor_)) {
     old_input_.close();
     making_.reset();
-    report_error(read_error(diff.name));
-    return;
+    sink.report(report_of(Event::read_failed, diff.name));
+    return {};
   }
   // The start's own sum, over the very bytes the pass reads, on a thread
   // beside it; the pass reads the old list to its end in any case.
@@ -88,25 +95,37 @@ void Chain::apply_one(std::size_t index) {
   diff_input_.close();
   if (verify_old && outcome.applied != Applied::old_unread) {
     start_verified_ = true;
-    verify_start(start_sum_.finish(), true);
+    if (RunEnd end = verify_start(start_sum_.finish(), true))
+      return end;
   }
   switch (outcome.applied) {
-  case Applied::made: break;
-  case Applied::failed:
+  case Applied::made: keep_made(index, outcome.contents); return {};
+  case Applied::failed: {
     making_.reset();
-    report_error(apply_error(diff.name, current_.name, outcome.failure, outcome.line,
-                             outcome.first_line_value, outcome.contents));
-    return;
-  case Applied::old_unread: fatal(read_error(current_.name));
+    Report failed = report_of(Event::apply_failed, diff.name, current_.name);
+    failed.failure = outcome.failure;
+    failed.line = outcome.line;
+    failed.first_line = outcome.first_line_value;
+    failed.contents = outcome.contents;
+    sink.report(failed);
+    return {};
+  }
+  case Applied::old_unread: return report_of(Event::read_failed, current_.name);
   case Applied::diff_unread:
     making_.reset();
-    report_error(read_error(diff.name));
-    return;
-  case Applied::not_written: fatal(write_error(work_place()));
+    sink.report(report_of(Event::read_failed, diff.name));
+    return {};
+  case Applied::not_written: break;
   }
+  return write_failed();
+}
+
+// The list just made from the diff `index`, summing to `crc`, joins the
+// round's results.
+void Chain::keep_made(std::size_t index, std::uint16_t crc) {
   Result result;
   result.diff = index;
-  result.crc = outcome.contents;
+  result.crc = crc;
   const FirstLineScan& first = writer_.first_line();
   result.list.date = first.date();
   result.list.first_line = first.digest();
@@ -118,39 +137,57 @@ void Chain::apply_one(std::size_t index) {
   results_.push_back(std::move(result));
 }
 
-// One round: every diff that fits the current list, applied; the latest of
-// their lists becomes the current one. False when none fits.
-bool Chain::run_round(const nl::ToolOptions& options) {
-  std::vector<std::size_t> fitting;
-  for (std::size_t i = 0; i < candidates_->size(); ++i)
-    if (fits((*candidates_)[i]))
-      fitting.push_back(i);
-  if (fitting.empty())
-    return false;
-  results_.clear();
-  for (std::size_t index : fitting)
-    apply_one(index);
-  if (results_.empty())
-    return false;
-  std::size_t latest = 0;
+// Two lists of one round and one date must be the same list.
+RunEnd Chain::conflicts() {
   for (std::size_t i = 0; i < results_.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (!(results_[i].list.date == results_[j].list.date))
         continue;
       Compared same = comparison_.compare_texts(results_[j].list.place, results_[i].list.place);
       if (same == Compared::different)
-        fatal(conflict_error((*candidates_)[results_[j].diff].name,
-                             (*candidates_)[results_[i].diff].name));
+        return report_of(Event::conflict, (*candidates_)[results_[j].diff].name,
+                         (*candidates_)[results_[i].diff].name);
       if (same != Compared::same)
-        fatal(read_error(results_[same == Compared::first_failed ? j : i].list.name));
+        return report_of(Event::read_failed,
+                         results_[same == Compared::first_failed ? j : i].list.name);
     }
+  }
+  return {};
+}
+
+// One round: every diff that fits the current list, applied; the latest of
+// their lists becomes the current one. `*advanced` false when none fits.
+RunEnd Chain::run_round(const nl::ToolOptions& options, ReportSink& sink, bool* advanced) {
+  *advanced = false;
+  std::vector<std::size_t> fitting;
+  for (std::size_t i = 0; i < candidates_->size(); ++i) {
+    bool fit;
+    if (RunEnd end = fits((*candidates_)[i], sink, &fit))
+      return end;
+    if (fit)
+      fitting.push_back(i);
+  }
+  if (fitting.empty())
+    return {};
+  results_.clear();
+  for (std::size_t index : fitting)
+    if (RunEnd end = apply_one(index, sink))
+      return end;
+  if (results_.empty())
+    return {};
+  if (RunEnd end = conflicts())
+    return end;
+  std::size_t latest = 0;
+  for (std::size_t i = 0; i < results_.size(); ++i)
     if (results_[i].list.date > results_[latest].list.date)
       latest = i;
-  }
   for (const Result& result : results_) {
-    if (!options.quiet)
-      report(
-          step_line(result.list.name, current_.name, (*candidates_)[result.diff].name, result.crc));
+    if (!options.quiet) {
+      Report step = report_of(Event::step, result.list.name, current_.name);
+      step.third = (*candidates_)[result.diff].name;
+      step.contents = result.crc;
+      sink.report(step);
+    }
     seen_first_lines_.push_back(result.list.first_line);
   }
   if (current_.made)
@@ -160,7 +197,8 @@ bool Chain::run_round(const nl::ToolOptions& options) {
     if (result.list.made)
       result.list.made->discard();
   results_.clear();
-  return true;
+  *advanced = true;
+  return {};
 }
 
 bool Chain::seen(const LineDigest& line) const {
@@ -170,18 +208,14 @@ bool Chain::seen(const LineDigest& line) const {
   return false;
 }
 
-bool Chain::start(std::vector<Candidate>* all, const std::string& folder,
-                  const std::string& list_base) {
-  candidates_ = all;
-  work_dir_ = folder;
+int start_choice(const std::vector<Candidate>& candidates) {
   int start = -1;
-  for (std::size_t i = 0; i < all->size(); ++i) {
-    const Candidate& c = (*all)[i];
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& c = candidates[i];
     if (c.kind != TextKind::list)
       continue;
-    seen_first_lines_.push_back(c.first_line);
     if (start >= 0) {
-      const Candidate& s = (*all)[static_cast<std::size_t>(start)];
+      const Candidate& s = candidates[static_cast<std::size_t>(start)];
       bool plain = c.place.member < 0, start_plain = s.place.member < 0;
       if (c.date < s.date)
         continue;
@@ -190,6 +224,17 @@ bool Chain::start(std::vector<Candidate>* all, const std::string& folder,
     }
     start = static_cast<int>(i);
   }
+  return start;
+}
+
+bool Chain::start(std::vector<Candidate>* all, const std::string& folder,
+                  const std::string& list_base) {
+  candidates_ = all;
+  work_dir_ = folder;
+  for (const Candidate& c : *all)
+    if (c.kind == TextKind::list)
+      seen_first_lines_.push_back(c.first_line);
+  int start = start_choice(*all);
   if (start < 0)
     return false;
   const Candidate& start_list = (*all)[static_cast<std::size_t>(start)];
@@ -204,21 +249,23 @@ bool Chain::start(std::vector<Candidate>* all, const std::string& folder,
   return true;
 }
 
-void Chain::build(const nl::ToolOptions& options) {
-  while (run_round(options)) {
-  }
+RunEnd Chain::build(const nl::ToolOptions& options, ReportSink& sink) {
+  for (bool advanced = true; advanced;)
+    if (RunEnd end = run_round(options, sink, &advanced))
+      return end;
   if (!start_verified_)
-    verify_start_alone();
+    return verify_start_alone();
+  return {};
 }
 
-void Chain::judge_unapplied() {
+void Chain::judge_unapplied(ReportSink& sink) {
   for (const Candidate& diff : *candidates_) {
     if (diff.kind != TextKind::diff || diff.tried)
       continue;
     if (!diff.has_result)
-      report(diff.bad_command ? bad_diff_note(diff.name) : undated_diff_note(diff.name));
+      sink.report(report_of(diff.bad_command ? Event::bad_diff : Event::undated_diff, diff.name));
     else if (!seen(diff.added_line) && !(diff.result_date < current_.date))
-      report_error(unapplied_error(diff.name));
+      sink.report(report_of(Event::unapplied, diff.name));
   }
 }
 
@@ -226,20 +273,22 @@ std::string Chain::current_file_name() const {
   return name_for(current_.day_number, current_.date);
 }
 
-void Chain::make_own_copy() {
+RunEnd Chain::make_own_copy() {
   if (current_.made)
-    return;
-  new_work_file();
+    return {};
+  if (RunEnd end = new_work_file())
+    return end;
   if (!old_input_.open(current_.place, &old_cursor_))
-    fatal(read_error(current_.name));
+    return report_of(Event::read_failed, current_.name);
   writer_.begin(making_.get());
   bool copied = copy_list(old_cursor_, writer_);
   bool read_failed = old_cursor_.failed();
   old_input_.close();
   if (!copied)
-    fatal(read_failed ? read_error(current_.name) : write_error(work_place()));
+    return read_failed ? report_of(Event::read_failed, current_.name) : write_failed();
   current_.place = TextPlace{making_->path(), -1};
   current_.made = std::move(making_);
+  return {};
 }
 
 void Chain::discard_work_files() {

@@ -12,11 +12,13 @@
 #include "common/frame/frame.h"
 #include "common/nodelist/background_sum.h"
 #include "common/nodelist/nodelist_crc.h"
+#include "common/text/text_cursor.h"
 #include "platform/files.h"
 #include "updater/candidates.h"
 #include "updater/first_line.h"
 #include "updater/list_writer.h"
-#include "updater/text_cursor.h"
+#include "updater/report.h"
+#include "common/text/text_cursor.h"
 #include "updater/text_input.h"
 
 namespace updater {
@@ -39,29 +41,35 @@ struct CurrentList {
 /// The hidden name every list being made begins with.
 inline constexpr std::string_view work_file_prefix = ".MENDO-";
 
+/// The candidate a run starts at: the latest-dated list of `candidates`, of
+/// two of one date a plain file before an archive member, then the first
+/// name in byte order; -1 when there is none.
+int start_choice(const std::vector<Candidate>& candidates);
+
 /// The chain of one run and everything it reads and writes through: the
-/// inputs, cursors and writer hold large blocks, so keep it in static
-/// storage.
+/// inputs, cursors and writer hold large blocks, so keep it off the stack.
+/// Each step hands its lines to a sink and returns the end it came to, if
+/// any; the lists it made stay until discard_work_files.
 class Chain {
 public:
   Chain() = default;
   Chain(const Chain&) = delete;
   Chain& operator=(const Chain&) = delete;
 
-  /// Starts at the latest-dated list of `candidates` (a plain file before an
-  /// archive member, then the first name in byte order); false when there is
-  /// none. Lists are made in `work_dir`; `base` is the base name they take.
+  /// Starts at the list start_choice picks; false when there is none. Lists
+  /// are made in `work_dir`; `base` is the base name they take.
   bool start(std::vector<Candidate>* candidates, const std::string& work_dir,
              const std::string& base);
 
   /// Applies every diff that continues the current list, round by round, and
   /// checks the start's own sum. Each failure is reported; one that leaves
-  /// nothing sound to write ends the run. -Q leaves the step lines out.
-  void build(const nl::ToolOptions& options);
+  /// nothing sound to write is the end returned. -Q leaves the step lines
+  /// out.
+  RunEnd build(const nl::ToolOptions& options, ReportSink& sink);
 
-  /// Reports every diff not applied that was neither applied before nor
-  /// superseded.
-  void judge_unapplied();
+  /// Reports every diff not applied: a note for one that gives no list, an
+  /// error for one neither applied before nor superseded.
+  void judge_unapplied(ReportSink& sink);
 
   /// The current list.
   CurrentList& current_list() { return current_; }
@@ -71,7 +79,7 @@ public:
 
   /// Makes sure the current list is a file of the run's own, written as DOS
   /// text: a list read is copied into the work folder.
-  void make_own_copy();
+  RunEnd make_own_copy();
 
   /// Removes every list made and not placed.
   void discard_work_files();
@@ -88,13 +96,15 @@ private:
   };
 
   std::string name_for(std::string_view day_number, Date date) const;
-  void verify_start(const nl::NodelistCrc& crc, bool read_whole);
-  void verify_start_alone();
-  std::string_view work_place() const;
-  void new_work_file();
-  bool fits(const Candidate& diff);
-  void apply_one(std::size_t index);
-  bool run_round(const nl::ToolOptions& options);
+  RunEnd verify_start(const nl::NodelistCrc& crc, bool read_whole) const;
+  RunEnd verify_start_alone();
+  RunEnd write_failed() const;
+  RunEnd new_work_file();
+  RunEnd fits(const Candidate& diff, ReportSink& sink, bool* fitting);
+  RunEnd apply_one(std::size_t index, ReportSink& sink);
+  void keep_made(std::size_t index, std::uint16_t crc);
+  RunEnd conflicts();
+  RunEnd run_round(const nl::ToolOptions& options, ReportSink& sink, bool* advanced);
   bool seen(const LineDigest& line) const;
 
   std::vector<Candidate>* candidates_ = nullptr;
@@ -111,8 +121,8 @@ private:
 
   TextInput old_input_;
   TextInput diff_input_;
-  TextCursor old_cursor_;
-  TextCursor diff_cursor_;
+  nl::TextCursor old_cursor_;
+  nl::TextCursor diff_cursor_;
   ListWriter writer_;
   nl::BackgroundSum start_sum_;
   TextComparison comparison_;

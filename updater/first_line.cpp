@@ -1,5 +1,6 @@
 #include "updater/first_line.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace updater {
@@ -14,44 +15,23 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
+// The day in the calendar of the standard library; the range of each part
+// is checked first, since a day or month out of range would wrap there.
+std::chrono::year_month_day calendar(int year, int month, int day) {
+  return std::chrono::year{year} / month / day;
 }
 
 }  // namespace
 
 bool is_calendar_date(int year, int month, int day) {
-  return month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+  return year >= 0 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+         calendar(year, month, day).ok();
 }
 
 int day_of_year(Date date) {
-  int day = date.day;
-  for (int month = 1; month < date.month; ++month)
-    day += days_in_month(date.year, month);
-  return day;
-}
-
-bool parse_command(std::string_view line, Command* command) {
-  if (line.size() < 2 || (line[0] != 'A' && line[0] != 'C' && line[0] != 'D'))
-    return false;
-  std::uint64_t count = 0;
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    if (!is_digit(line[i]))
-      return false;
-    auto digit = static_cast<std::uint64_t>(line[i] - '0');
-    // No count that large can be met; one that overflows is no number.
-    if (count > (UINT64_MAX - digit) / 10)
-      return false;
-    count = count * 10 + digit;
-  }
-  if (count == 0)
-    return false;
-  command->letter = line[0];
-  command->count = count;
-  return true;
+  const std::chrono::sys_days day{calendar(date.year, date.month, date.day)};
+  const std::chrono::sys_days first{calendar(date.year, 1, 1)};
+  return static_cast<int>((day - first).count()) + 1;
 }
 
 FirstLineScan::FirstLineScan() {

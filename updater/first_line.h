@@ -1,8 +1,7 @@
 #pragma once
-// What MENDO reads from a single line of a nodelist or nodediff: the date and
-// day number of a first line, its check value and a digest of it, and the
-// commands of a nodediff. A first line is read as it streams, in pieces, so
-// that its length costs no memory.
+// What MENDO reads from the first line of a nodelist or nodediff: its date
+// and day number, its check value and a digest of it. A first line is read as it streams, in
+// pieces, so that its length costs no memory.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,16 +24,6 @@ struct Date {
 bool is_calendar_date(int year, int month, int day);
 /// The day of the year, 1 to 366.
 int day_of_year(Date date);
-
-/// A command line of a nodediff: A (add the next lines of the diff), C (copy
-/// lines of the old list) or D (skip them), and how many lines.
-struct Command {
-  char letter = 0;
-  std::uint64_t count = 0;
-};
-/// Reads `line` (without its line end) as a command: a capital A, C or D
-/// followed directly by a decimal number above zero and nothing else.
-bool parse_command(std::string_view line, Command* command);
 
 /// Identifies a line by its length and two independent 64-bit hashes: lines
 /// of equal digests are taken for equal only where a match by chance would

@@ -1,11 +1,10 @@
 #include "updater/folder.h"
 
 #include "platform/directory.h"
+#include "platform/dos_name.h"
 #include "platform/files.h"
 #include "updater/chain.h"
 #include "updater/list_name.h"
-#include "updater/messages.h"
-#include "updater/report.h"
 #include "updater/text_input.h"
 
 namespace updater {
@@ -13,11 +12,12 @@ namespace updater {
 namespace {
 
 // The plain file of the nodelist folder, named with the list base and an
-// extension that begins with a digit, that holds the current list; -1 when
-// there is none.
-int holder_of_current(Chain& chain, const nl::NodelistSetting& setting,
-                      const std::vector<Candidate>& candidates) {
+// extension that begins with a digit, that holds the current list, as
+// `*holder`; -1 when there is none.
+RunEnd holder_of_current(Chain& chain, const nl::NodelistSetting& setting,
+                         const std::vector<Candidate>& candidates, int* holder) {
   const CurrentList& current = chain.current_list();
+  *holder = -1;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];
     if (!c.in_list_folder || c.kind != TextKind::list ||
@@ -26,16 +26,18 @@ int holder_of_current(Chain& chain, const nl::NodelistSetting& setting,
     char first_ext = c.entry[setting.nodelist_base.size() + 1];
     if (first_ext < '0' || first_ext > '9' || !(c.first_line == current.first_line))
       continue;
-    if (current.candidate == static_cast<int>(i))
-      return static_cast<int>(i);
+    if (current.candidate == static_cast<int>(i)) {
+      *holder = static_cast<int>(i);
+      return {};
+    }
     switch (chain.comparison().compare_texts(c.place, current.place)) {
-    case Compared::same: return static_cast<int>(i);
+    case Compared::same: *holder = static_cast<int>(i); return {};
     case Compared::different: break;
-    case Compared::first_failed: fatal(read_error(c.name));
-    case Compared::second_failed: fatal(read_error(current.name));
+    case Compared::first_failed: return report_of(Event::read_failed, c.name);
+    case Compared::second_failed: return report_of(Event::read_failed, current.name);
     }
   }
-  return -1;
+  return {};
 }
 
 // An entry of the nodelist folder that the search lists under `name`.
@@ -48,10 +50,6 @@ bool listed(const nl::NodelistSetting& setting, const std::string& name, std::st
 bool holds_current(Chain& chain, const nl::NodelistSetting& setting, const std::string& entry) {
   return chain.comparison().compare_texts(TextPlace{setting.nodelist_dir + entry, -1},
                                           chain.current_list().place) == Compared::same;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && named_with_base(std::string(a) + ".x", b);
 }
 
 }  // namespace
@@ -67,87 +65,100 @@ void remove_leftovers(const std::string& dir) {
     platform::remove_leftover(platform::join_path(dir, leftover).c_str());
 }
 
-void write_to_standard_output(Chain& chain, const std::string& name) {
-  chain.make_own_copy();
+RunEnd write_to_standard_output(Chain& chain, const std::string& name, ReportSink& sink) {
+  if (RunEnd end = chain.make_own_copy())
+    return end;
   const CurrentList& current = chain.current_list();
   // Read back by its name from its first byte, in blocks large enough that
   // the copy costs little more than the writes (into a pipe the host copies
   // it itself).
   platform::File file;
   if (!platform::open_for_reading(current.made->path().c_str(), &file))
-    fatal(read_error(current.made->path()));
-  static char block[1024 * 1024];
+    return report_of(Event::read_failed, current.made->path());
+  std::vector<char> block(1024 * 1024);
   platform::Copied copied =
-      platform::copy_file(file, platform::standard_output(), block, sizeof block);
+      platform::copy_file(file, platform::standard_output(), block.data(), block.size());
   platform::close_file(file);
   switch (copied) {
   case platform::Copied::copied: break;
-  case platform::Copied::read_failed: fatal(read_error(current.made->path()));
-  case platform::Copied::write_failed: output_failed();
+  case platform::Copied::read_failed: return report_of(Event::read_failed, current.made->path());
+  case platform::Copied::write_failed: return report_of(Event::output_failed, name);
   }
-  report(output_line(name));
+  sink.report(report_of(Event::output, name));
+  return {};
 }
 
-std::string write_into_folder(Chain& chain, const nl::NodelistSetting& setting,
-                              const std::vector<Candidate>& candidates, const std::string& name) {
-  int holder = holder_of_current(chain, setting, candidates);
+RunEnd write_into_folder(Chain& chain, const nl::NodelistSetting& setting,
+                         const std::vector<Candidate>& candidates, const std::string& name,
+                         ReportSink& sink, std::string* kept) {
+  int holder;
+  if (RunEnd end = holder_of_current(chain, setting, candidates, &holder))
+    return end;
   if (holder >= 0) {
-    const std::string& entry = candidates[static_cast<std::size_t>(holder)].entry;
-    report(up_to_date_line(entry));
-    return entry;
+    *kept = candidates[static_cast<std::size_t>(holder)].entry;
+    sink.report(report_of(Event::up_to_date, *kept));
+    return {};
   }
   // An entry of that name holds another list, or the list a run beside
   // this one has just written.
   std::string clash;
   if (listed(setting, name, &clash)) {
     if (!holds_current(chain, setting, clash))
-      fatal(clash_error(clash));
-    report(up_to_date_line(clash));
-    return clash;
+      return report_of(Event::clash, clash);
+    *kept = clash;
+    sink.report(report_of(Event::up_to_date, clash));
+    return {};
   }
-  chain.make_own_copy();
+  if (RunEnd end = chain.make_own_copy())
+    return end;
   CurrentList& current = chain.current_list();
   if (!current.made->flush_to_disk())
-    fatal(write_error(name));
+    return report_of(Event::write_failed, name);
   std::string path = setting.nodelist_dir + name;
   switch (current.made->place(path.c_str())) {
   case platform::Placed::placed: break;
   case platform::Placed::exists:
     if (!holds_current(chain, setting, name))
-      fatal(clash_error(name));
-    report(up_to_date_line(name));
-    return name;
-  case platform::Placed::failed: fatal(write_error(name));
+      return report_of(Event::clash, name);
+    *kept = name;
+    sink.report(report_of(Event::up_to_date, name));
+    return {};
+  case platform::Placed::failed: return report_of(Event::write_failed, name);
   }
   current.made.reset();
-  report(written_line(name));
-  return name;
+  *kept = name;
+  sink.report(report_of(Event::written, name));
+  return {};
 }
 
 void prune(const CurrentList& current, const std::vector<Candidate>& candidates,
-           const std::string& kept) {
+           const std::string& kept, ReportSink& sink) {
   for (const Candidate& c : candidates) {
     if (!c.in_list_folder || c.kind != TextKind::list || !(c.date < current.date) ||
         c.entry == kept)
       continue;
     if (platform::remove_file(c.place.path.c_str()))
-      report(removed_line(c.entry));
+      sink.report(report_of(Event::removed, c.entry));
     else
-      report_error(remove_error(c.entry));
+      sink.report(report_of(Event::remove_failed, c.entry));
   }
 }
 
-void note_other_choice(const nl::NodelistSetting& setting, const std::string& kept) {
-  std::vector<std::string> entries;
-  platform::DirectorySearch search;
-  std::string pattern = setting.nodelist_dir + setting.nodelist_base + ".*";
-  std::string entry;
-  for (bool found = search.find_first(pattern.c_str(), &entry); found;
-       found = search.find_next(&entry))
-    entries.push_back(entry);
-  std::string other = searched_list(entries, setting.nodelist_base);
-  if (!other.empty() && other != kept)
-    report(other_choice_note(other, kept, same_letters(setting.nodelist_base, "nodelist")));
+void note_other_choice(const nl::NodelistSetting& setting, const std::string& kept,
+                       ReportSink& sink) {
+  // The very search VARPO makes; KRUNE's, which takes no base, is the same
+  // one when the base is "nodelist" in any case.
+  nl::NodelistLocation location;
+  location.setting = setting;
+  if (nl::find_newest_nodelist(&location, nl::BaseNamePart::used))
+    return;
+  const std::string& other = location.listed_entry;
+  if (other == kept)
+    return;
+  Report note = report_of(Event::other_choice, other, kept);
+  const std::string& base = setting.nodelist_base;
+  note.krune_too = base.size() == 8 && platform::begins_any_case(base, "nodelist");
+  sink.report(note);
 }
 
 }  // namespace updater

@@ -1,21 +1,18 @@
 #include "updater/list_name.h"
 
+#include "platform/directory.h"
+#include "platform/dos_name.h"
+
 namespace updater {
 
-namespace {
-
-char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 bool named_with_base(std::string_view entry, std::string_view base) {
-  if (entry.size() <= base.size() || entry[base.size()] != '.')
-    return false;
-  for (std::size_t i = 0; i < base.size(); ++i)
-    if (small(entry[i]) != small(base[i]))
+  // Such a base would name files of another folder, which no entry of this
+  // one is.
+  for (char c : base)
+    if (platform::is_separator(c))
       return false;
-  return true;
+  return entry.size() > base.size() && entry[base.size()] == '.' &&
+         platform::begins_any_case(entry, base);
 }
 
 std::string written_base(std::string_view start_entry, std::string_view list_base) {
@@ -36,28 +33,6 @@ std::string list_file_name(std::string_view base, std::string_view day_number, D
   name += static_cast<char>('0' + day / 10 % 10);
   name += static_cast<char>('0' + day % 10);
   return name;
-}
-
-std::string searched_list(const std::vector<std::string>& entries, std::string_view base) {
-  std::string_view newest_ext = "000";
-  std::string newest;
-  for (const std::string& entry : entries) {
-    if (!named_with_base(entry, base) || !is_digit(entry[base.size() + 1]))
-      continue;
-    std::string_view ext = std::string_view(entry).substr(base.size() + 1);
-    if (ext > newest_ext) {
-      newest_ext = ext;
-      newest = entry;
-    }
-  }
-  // An extension that reads as zero is no list to the search ("0", "00x").
-  for (char c : newest_ext) {
-    if (!is_digit(c))
-      break;
-    if (c != '0')
-      return newest;
-  }
-  return {};
 }
 
 }  // namespace updater

@@ -2,34 +2,33 @@
 // Writing a list as MENDO writes it: every line ending in CR LF, a Ctrl-Z
 // closing the file; the check value of what is written and the first line's
 // date and day number come with it. The bytes go through two fixed buffers:
-// while the pass fills one, two threads of the writer's own take the other,
-// one summing it and one writing it out, so that neither costs the pass.
+// while the pass fills one, a thread of the writer's own sums the other and
+// writes it out (common/text/block_handoff), so that neither costs the pass.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
-#include <thread>
 
 #include "common/nodelist/nodelist_crc.h"
+#include "common/text/block_handoff.h"
+#include "common/text/text_cursor.h"
 #include "platform/files.h"
 #include "updater/first_line.h"
 
 namespace updater {
 
-class ListWriter {
+class ListWriter final : public nl::LineSink, nl::BlockWork {
 public:
   ListWriter() = default;
-  ~ListWriter();
+  ~ListWriter() { handoff_.stop(); }
   ListWriter(const ListWriter&) = delete;
   ListWriter& operator=(const ListWriter&) = delete;
 
   /// Starts a new list in `file`, which must stay open until finish().
   void begin(platform::NewFile* file);
   /// Bytes of the list as it is written, every line ending in CR LF.
-  void write(const char* data, std::size_t size);
+  void write(const char* data, std::size_t size) override;
   /// Writes what is held and the closing Ctrl-Z; false when a write failed.
   [[nodiscard]] bool finish();
   /// Whether a write has failed so far (known a buffer late).
@@ -46,16 +45,11 @@ private:
 
   // Takes the first line's text out of what is written, up to its CR LF.
   void scan_first_line(const char* data, std::size_t size);
-  // What each thread does with a buffer.
-  enum Task { sum_task, write_task, tasks };
-
-  // Hands the buffer being filled to the threads, then waits until they are
-  // done with the other one.
+  // Hands the buffer being filled to the thread and goes on in the other,
+  // once the thread is done with it.
   void hand_over();
-  void do_task(int task, int index, std::size_t size);
-  void run_thread(int task);
-  void start_threads();
-  void stop_threads();
+  // The thread's work on a buffer: summed, then written.
+  void work_on(const char* data, std::size_t size) override;
 
   platform::NewFile* file_ = nullptr;
   bool in_first_line_ = true;
@@ -64,22 +58,13 @@ private:
   bool held_cr_ = false;
   int filling_ = 0;
   std::size_t held_ = 0;
-  FirstLineScan first_line_;
-
-  // Shared with the threads, under `mutex_`: how many buffers were handed
-  // over, how many each thread has done, and the size of each buffer.
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t handed_ = 0;
-  std::uint64_t done_[tasks] = {};
-  std::size_t size_[2] = {};
-  bool stopping_ = false;
-  bool threads_ = false;
   bool touched_ = false;
-  std::thread thread_[tasks];
+  FirstLineScan first_line_;
+  // The work's, on the thread or in the pass (never both at once); read by
+  // the pass once the buffer is taken back.
   std::atomic<bool> failed_{false};
-  // The summing thread's alone until it is joined.
   nl::NodelistCrc crc_;
+  nl::BlockHandoff handoff_{this};
 
   char buffers_[2][buffer_size];
 };

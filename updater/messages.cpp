@@ -5,11 +5,11 @@ namespace updater {
 const nl::ToolTexts texts = {
     "MENDO - Nodelist Updating ver. " NL_VERSION,
     nl::credit_text,
-    "usage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [>current_nodelist]",
+    "usage: MENDO [-Quiet] [-Prune] [-C<config_file>] [-Output >current_nodelist]",
     "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]",
     "\ndone!\n",
-    "usage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [--verify]\n"
-    "             [>current_nodelist]\n"
+    "usage: MENDO [-Quiet] [-Prune] [-C<config_file>] [--verify]\n"
+    "             [-Output >current_nodelist]\n"
     "\n"
     "Brings the nodelist folder up to date: finds the newest nodelist of the\n"
     "nodelist and nodediff folders, plain or packed, applies every nodediff that\n"
@@ -35,6 +35,23 @@ const nl::ToolTexts texts = {
     "Example, the current list for the statistics, the folders unchanged:\n"
     "  MENDO -O | SELDE -S\n",
     "MENDO " NL_VERSION,
+    "\n"
+    "Standard error tells, after the banner, each file passed over and why,\n"
+    "each nodediff applied and the CRC of the list it made (-Q leaves these\n"
+    "out), each failure, and where the current list went:\n"
+    "  NAME written\n"
+    "  NAME is up to date\n"
+    "  NAME written to standard output\n"
+    "A failure that leaves no sound list ends the run at once; any other is\n"
+    "told, and the run goes on to its end with exit status 1.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a bad command line or any failure\n"
+    "  2  the program file is not the one built (its self-check failed);\n"
+    "     nothing is written\n"
+    "When standard output is a pipe whose reader has gone, the run ends\n"
+    "silently (SIGPIPE).\n",
 };
 
 namespace {
@@ -44,13 +61,6 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   for (std::string_view part : parts)
     text += part;
   return text;
-}
-
-std::string five_digits(std::uint16_t value) {
-  char digits[5];
-  for (int i = 4; i >= 0; --i, value = static_cast<std::uint16_t>(value / 10))
-    digits[i] = static_cast<char>('0' + value % 10);
-  return std::string(digits, sizeof digits);
 }
 
 }  // namespace
@@ -92,8 +102,8 @@ std::string other_choice_note(std::string_view other, std::string_view current, 
 
 std::string step_line(std::string_view new_name, std::string_view old_name,
                       std::string_view diff_name, std::uint16_t crc) {
-  return joined(
-      {new_name, " from ", old_name, " and ", diff_name, ": CRC ", five_digits(crc), " ok\n"});
+  return joined({new_name, " from ", old_name, " and ", diff_name, ": CRC ",
+                 nl::crc_value_text(crc).view(), " ok\n"});
 }
 
 std::string written_line(std::string_view name) { return joined({name, " written\n"}); }
@@ -110,8 +120,7 @@ std::string no_list_error() { return "no dated nodelist found!\n"; }
 
 std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
                                std::uint16_t contents) {
-  return joined({name, ": CRC mismatch (first line ", five_digits(first_line), ", contents ",
-                 five_digits(contents), ")!\n"});
+  return joined({name, ": ", nl::crc_mismatch_text(first_line, contents).view(), "!\n"});
 }
 
 std::string no_crc_error(std::string_view name) {
@@ -135,8 +144,7 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
     break;
   case ApplyFailure::no_crc: reason = "no CRC in the new first line"; break;
   case ApplyFailure::crc_mismatch:
-    reason = joined({"CRC mismatch (first line ", five_digits(first_line), ", contents ",
-                     five_digits(contents), ")"});
+    reason = nl::crc_mismatch_text(first_line, contents).view();
     break;
   case ApplyFailure::not_later: reason = "the new list is not dated later"; break;
   }
@@ -160,5 +168,32 @@ std::string read_error(std::string_view name) { return joined({"error reading ",
 std::string remove_error(std::string_view name) { return joined({"error removing ", name, "!\n"}); }
 
 std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
+
+std::string message_line(const Report& r) {
+  switch (r.event) {
+  case Event::step: return step_line(r.name, r.other, r.third, r.contents);
+  case Event::written: return written_line(r.name);
+  case Event::up_to_date: return up_to_date_line(r.name);
+  case Event::output: return output_line(r.name);
+  case Event::removed: return removed_line(r.name);
+  case Event::bad_diff: return bad_diff_note(r.name);
+  case Event::undated_diff: return undated_diff_note(r.name);
+  case Event::other_choice: return other_choice_note(r.name, r.other, r.krune_too);
+  case Event::read_failed: return read_error(r.name);
+  case Event::apply_failed:
+    return apply_error(r.name, r.other, r.failure, r.line, r.first_line, r.contents);
+  case Event::unapplied: return unapplied_error(r.name);
+  case Event::remove_failed: return remove_error(r.name);
+  case Event::no_list: return no_list_error();
+  case Event::no_crc: return no_crc_error(r.name);
+  case Event::crc_mismatch: return crc_mismatch_error(r.name, r.first_line, r.contents);
+  case Event::conflict: return conflict_error(r.name, r.other);
+  case Event::clash: return clash_error(r.name);
+  case Event::write_failed: return write_error(r.name);
+  // The frame writes this one itself, as for every tool.
+  case Event::output_failed: return {};
+  }
+  return {};
+}
 
 }  // namespace updater

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "common/frame/frame.h"
+#include "updater/apply.h"
+#include "updater/report.h"
 
 namespace updater {
 
@@ -72,16 +74,6 @@ std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
 /// "NAME: no CRC in its first line!\n": the start list.
 std::string no_crc_error(std::string_view name);
 
-/// Why a diff that fits a list does not give a list.
-enum class ApplyFailure {
-  bad_command,     // a command line that is not A, C or D and a number above 0
-  past_diff_end,   // an A wants more lines than the diff has
-  past_list_end,   // a C or D wants more lines than the old list has
-  list_left_over,  // the commands end before the old list does
-  no_crc,          // the new first line gives no check value
-  crc_mismatch,    // the new contents do not sum to that value
-  not_later,       // the new date is not later than the old one (or missing)
-};
 /// "DIFF does not apply to OLD: REASON!\n", REASON one of
 ///   "a bad command in line N"
 ///   "an A command in line N reaches past its end"
@@ -108,5 +100,8 @@ std::string remove_error(std::string_view name);
 /// "error writing NAME!\n" (NAME the list being written, or a temporary file's
 /// folder).
 std::string write_error(std::string_view name);
+
+/// The line `report` stands for, in the words of the functions above.
+std::string message_line(const Report& report);
 
 }  // namespace updater

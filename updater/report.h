@@ -1,30 +1,69 @@
 #pragma once
-// The lines a run of MENDO writes on standard error after the banner, as one
-// block, and the ways the run ends: every end removes what the run has made
-// and not placed.
+// What the steps of a run of MENDO met, as values: each line it will write
+// after the banner, and each end it comes to. The steps hand the lines to a
+// sink and return an end; only the entry turns them into words.
 
-#include <string_view>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "updater/apply.h"
 
 namespace updater {
 
-/// A note, a step or a result line.
-void report(std::string_view line);
-/// An error line: the run goes on, and ends with status 1.
-void report_error(std::string_view line);
-/// Whether an error has been reported.
-bool run_failed();
+/// What a line tells, or why the run ends.
+enum class Event : unsigned char {
+  // Lines of a run that goes on.
+  step,          // `name` made from `other` and `third`, its sum `contents`
+  written,       // `name` written into the nodelist folder
+  up_to_date,    // `name` holds the current list already
+  output,        // `name` written to standard output
+  removed,       // `name` pruned
+  bad_diff,      // `name` passed over: a bad command before its first A
+  undated_diff,  // `name` passed over: no date to apply it by
+  other_choice,  // the other tools read `name`, not `other`; `krune_too`
+  // Errors: the run goes on, and ends with status 1; as an end, at once.
+  read_failed,    // `name` could not be read
+  apply_failed,   // `name` does not apply to `other`: `failure`, `line`, the sums
+  unapplied,      // `name` continues no list
+  remove_failed,  // `name` could not be pruned
+  // Ends only.
+  no_list,        // no dated list was found
+  no_crc,         // the start `name` gives no check value
+  crc_mismatch,   // the start `name` does not sum to it: the two sums
+  conflict,       // the diffs `name` and `other` make two lists of one date
+  clash,          // `name` in the nodelist folder holds another list
+  write_failed,   // `name` (a list, or the work folder) could not be written
+  output_failed,  // standard output refused the list
+};
 
-/// What every end of the run calls first (the removal of the lists made).
-void set_cleanup(void (*cleanup)());
+/// One line of the run, or its end, with the values its words need.
+struct Report {
+  Event event = Event::step;
+  std::string name;
+  std::string other;
+  std::string third;
+  ApplyFailure failure = ApplyFailure::bad_command;
+  std::uint64_t line = 0;
+  std::uint16_t first_line = 0;
+  std::uint16_t contents = 0;
+  bool krune_too = false;
+};
 
-/// An error that ends the run at once: status 1, no trailer.
-[[noreturn]] void fatal(std::string_view line);
-/// The end of a run that got through: status 1 when an error was reported,
-/// else the trailer and status 0.
-[[noreturn]] void finish_run();
-/// Standard output refused the list: its message, status 1.
-[[noreturn]] void output_failed();
-/// Memory ran short: its message, status 1.
-[[noreturn]] void out_of_memory();
+/// What a step ends the run with; none when the run goes on.
+using RunEnd = std::optional<Report>;
+
+/// A report of `event` about `name` (and `other`).
+Report report_of(Event event, std::string name, std::string other = {});
+
+/// Whether the line fails the run.
+bool is_error(Event event);
+
+/// Takes the lines of a run in the order the steps meet them.
+class ReportSink {
+public:
+  virtual ~ReportSink() = default;
+  virtual void report(const Report& line) = 0;
+};
 
 }  // namespace updater

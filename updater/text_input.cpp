@@ -31,7 +31,7 @@ bool TextInput::open(const TextPlace& place, nl::KeepLineEnd keep_line_end) {
   return true;
 }
 
-bool TextInput::open(const TextPlace& place, TextCursor* cursor) {
+bool TextInput::open(const TextPlace& place, nl::TextCursor* cursor) {
   if (!open_bytes(place))
     return false;
   if (archive_open_)

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/text/line_reader.h"
+#include "common/text/text_cursor.h"
 #include "platform/stream.h"
 #include "updater/archive.h"
-#include "updater/text_cursor.h"
 
 namespace updater {
 
@@ -34,7 +34,7 @@ public:
   /// the member cannot be reached.
   bool open(const TextPlace& place, nl::KeepLineEnd keep_line_end);
   /// Opens the text for reading through `cursor`, started on it here.
-  bool open(const TextPlace& place, TextCursor* cursor);
+  bool open(const TextPlace& place, nl::TextCursor* cursor);
   nl::LineReader& reader() { return *reader_; }
   /// The plain file being read; none for a member.
   platform::File file() const { return file_; }
@@ -67,7 +67,7 @@ private:
 enum class Compared { same, different, first_failed, second_failed };
 
 /// Compares texts, reading each pair through the two inputs it holds
-/// (their blocks are large: keep the object in static storage).
+/// (their blocks are large: keep the object off the stack).
 class TextComparison {
 public:
   TextComparison() = default;

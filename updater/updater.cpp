@@ -1,11 +1,14 @@
 #include "updater/updater.h"
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "common/frame/frame.h"
 #include "common/nodelist/nodelist_location.h"
+#include "common/text/text_output.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "updater/candidates.h"
 #include "updater/chain.h"
@@ -45,15 +48,62 @@ void take_arguments(int argc, char** argv, Arguments* arguments, nl::NodelistLoc
   }
 }
 
-void gathered_line(const std::string& line, LineKind kind) {
-  if (kind == LineKind::error)
-    report_error(line);
-  else
-    report(line);
+// The lines of the run on standard error: one block after the banner, and
+// whether one of them was an error.
+class Lines final : public ReportSink {
+public:
+  void report(const Report& line) override {
+    write(message_line(line));
+    if (is_error(line.event))
+      failed_ = true;
+  }
+  void write(std::string_view text) {
+    if (!started_) {
+      nl::err_write(block_start);
+      started_ = true;
+    }
+    nl::err_write(text);
+  }
+  void fail() { failed_ = true; }
+  bool failed() const { return failed_; }
+
+  Lines() = default;
+  Lines(const Lines&) = delete;
+  Lines& operator=(const Lines&) = delete;
+
+private:
+  bool started_ = false;
+  bool failed_ = false;
+};
+
+// What a run holds from start to end: its big readers and writer off the
+// stack, and its lines.
+struct Run {
+  std::unique_ptr<CandidateGatherer> gatherer{new CandidateGatherer};
+  std::unique_ptr<Chain> chain{new Chain};
+  Lines lines;
+};
+
+// Every end of the run removes the lists it made and did not place.
+[[noreturn]] void end_run(Run& run, const RunEnd& end) {
+  run.chain->discard_work_files();
+  if (end) {
+    if (end->event == Event::output_failed)
+      nl::output_error_exit();
+    run.lines.report(*end);
+    nl::failed_exit();
+  }
+  if (run.lines.failed())
+    nl::failed_exit();
+  nl::done_exit();
 }
 
-[[noreturn]] void run(const Arguments& arguments, nl::NodelistLocation& location,
-                      CandidateGatherer& gatherer, Chain& chain) {
+[[noreturn]] void out_of_memory(Run& run) {
+  run.chain->discard_work_files();
+  nl::memory_exit();
+}
+
+[[noreturn]] void go(const Arguments& arguments, nl::NodelistLocation& location, Run& run) {
   if (nl::LocationResult failed = nl::load_nl_setting(&location))
     nl::location_exit(*failed, location);
   const nl::NodelistSetting& setting = location.setting;
@@ -64,23 +114,30 @@ void gathered_line(const std::string& line, LineKind kind) {
   remove_leftovers(work_dir);
 
   std::vector<Candidate> candidates;
-  if (!gatherer.gather(setting, &candidates, gathered_line))
-    out_of_memory();
+  auto gathered = [&run](const std::string& line, LineKind kind) {
+    run.lines.write(line);
+    if (kind == LineKind::error)
+      run.lines.fail();
+  };
+  if (!run.gatherer->gather(setting, &candidates, gathered))
+    out_of_memory(run);
+  Chain& chain = *run.chain;
   if (!chain.start(&candidates, work_dir, setting.nodelist_base))
-    fatal(no_list_error());
-  chain.build(arguments.tool);
-  chain.judge_unapplied();
+    end_run(run, report_of(Event::no_list, {}));
+  if (RunEnd end = chain.build(arguments.tool, run.lines))
+    end_run(run, end);
+  chain.judge_unapplied(run.lines);
 
   std::string name = chain.current_file_name();
-  if (options.output) {
-    write_to_standard_output(chain, name);
-    finish_run();
-  }
-  std::string kept = write_into_folder(chain, setting, candidates, name);
-  if (options.prune && !run_failed())
-    prune(chain.current_list(), candidates, kept);
-  note_other_choice(setting, kept);
-  finish_run();
+  if (options.output)
+    end_run(run, write_to_standard_output(chain, name, run.lines));
+  std::string kept;
+  if (RunEnd end = write_into_folder(chain, setting, candidates, name, run.lines, &kept))
+    end_run(run, end);
+  if (options.prune && !run.lines.failed())
+    prune(chain.current_list(), candidates, kept, run.lines);
+  note_other_choice(setting, kept, run.lines);
+  end_run(run, {});
 }
 
 }  // namespace
@@ -90,17 +147,11 @@ void updater_main(int argc, char** argv) {
   arguments.tool = nl::start_tool(texts, &argc, argv);
   nl::NodelistLocation location;
   take_arguments(argc, argv, &arguments, &location);
-  // In static storage: their readers, cursors and writer hold blocks too
-  // large for the stack.
-  static CandidateGatherer gatherer;
-  static Chain chain;
-  // Every end of the run removes the lists made; the chain, being static,
-  // is reached without a capture.
-  set_cleanup([] { chain.discard_work_files(); });
+  Run run;
   try {
-    run(arguments, location, gatherer, chain);
+    go(arguments, location, run);
   } catch (const std::bad_alloc&) {
-    out_of_memory();
+    out_of_memory(run);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/frame/self_check.h"
 #include "common/nodelist/nodelist_crc.h"
 #include "common/nodelist/nodelist_location.h"
+#include "common/text/printable_name.h"
 #include "common/text/text_output.h"
 #include "platform/stream.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 const ToolTexts* texts = nullptr;
 
-// The end of every tool's help text.
+// The end of the help text of every tool that reads one nodelist.
 const char* const help_common_text =
     "\n"
     "With --verify the nodelist's own check value, the CRC-16 at the end of its\n"
@@ -43,11 +44,12 @@ const char* const help_common_text =
 
 [[noreturn]] void finish(int status) { platform::exit_process(status); }
 
-// Writes the three texts one after the other on standard error; status 1.
+// Writes the text, the name and the tail one after the other on standard
+// error; status 1.
 [[noreturn]] void error_exit(std::string_view text, std::string_view name = {},
                              std::string_view tail = {}) {
   err_write(text);
-  err_write(name);
+  err_write_name(name);
   err_write(tail);
   finish(1);
 }
@@ -75,14 +77,6 @@ std::terminate_handler default_terminate = nullptr;
 // the tool like any other.
 bool is_word(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
 
-// The value in five digits, leading zeros included, as the lists write it.
-void err_write_value(std::uint16_t value) {
-  char digits[5];
-  for (int i = 4; i >= 0; --i, value = static_cast<std::uint16_t>(value / 10))
-    digits[i] = static_cast<char>('0' + value % 10);
-  err_write(std::string_view(digits, sizeof digits));
-}
-
 void print_banner() {
   err_write("\n");
   err_write(texts->title_text);
@@ -99,6 +93,33 @@ void flush_or_exit() {
 
 }  // namespace
 
+namespace {
+
+void append(CrcText* text, std::string_view part) {
+  std::memcpy(text->text + text->size, part.data(), part.size());
+  text->size += part.size();
+}
+
+}  // namespace
+
+CrcText crc_value_text(std::uint16_t value) {
+  CrcText text;
+  text.size = 5;
+  for (int i = 4; i >= 0; --i, value = static_cast<std::uint16_t>(value / 10))
+    text.text[i] = static_cast<char>('0' + value % 10);
+  return text;
+}
+
+CrcText crc_mismatch_text(std::uint16_t first_line, std::uint16_t contents) {
+  CrcText text;
+  append(&text, "CRC mismatch (first line ");
+  append(&text, crc_value_text(first_line).view());
+  append(&text, ", contents ");
+  append(&text, crc_value_text(contents).view());
+  append(&text, ")");
+  return text;
+}
+
 ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   ToolOptions options;
   texts = &tool_texts;
@@ -106,11 +127,15 @@ ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   // message: operator new calls the handler instead of throwing.
   std::set_new_handler(memory_exit);
   default_terminate = std::set_terminate(terminate_run);
+  // Before any file is opened, the self-check's included: a file must never
+  // take the place of a stream the tool was started without.
+  const bool streams_prepared = platform::prepare_standard_streams();
   if (!own_program_intact())
     finish(self_check_failed_status);
-  platform::prepare_standard_streams();
   set_output_failure_handler(output_error_exit);
   print_banner();
+  if (!streams_prepared)
+    error_exit("\nerror opening the null device!\n");
   bool help = false, version = false;
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
@@ -130,7 +155,7 @@ ToolOptions start_tool(const ToolTexts& tool_texts, int* argc, char** argv) {
   if (help || version) {
     if (help) {
       out_write(texts->help_text);
-      out_write(help_common_text);
+      out_write(texts->help_end ? texts->help_end : help_common_text);
     } else {
       out_write(texts->version_text);
       out_write("\n");
@@ -176,19 +201,17 @@ void verified_done_exit(std::string_view name, const NodelistCrc& crc, const Too
     error_exit("\n", name, ": no CRC in its first line!\n");
   if (!crc.matches()) {
     err_write("\n");
-    err_write(name);
-    err_write(": CRC mismatch (first line ");
-    err_write_value(crc.first_line_value());
-    err_write(", contents ");
-    err_write_value(crc.contents());
-    err_write(")!\n");
+    err_write_name(name);
+    err_write(": ");
+    err_write(crc_mismatch_text(crc.first_line_value(), crc.contents()).view());
+    err_write("!\n");
     finish(1);
   }
   if (!options.quiet) {
     err_write("\n");
-    err_write(name);
+    err_write_name(name);
     err_write(": CRC ");
-    err_write_value(crc.contents());
+    err_write(crc_value_text(crc.contents()).view());
     err_write(" ok\n");
   }
   done_exit(outcome);
@@ -211,13 +234,18 @@ void input_error_exit(std::string_view input_name) {
   error_exit("\nerror reading ", input_name, "!\n");
 }
 
+void not_found_exit(std::string_view name) {
+  flush_or_exit();
+  error_exit("\n", name, " not found!\n");
+}
+
 void location_exit(LocationFailure failure, const NodelistLocation& location) {
   switch (failure) {
   case LocationFailure::no_memory: memory_exit();
   // The path as given after -C.
   case LocationFailure::config_unreadable: input_error_exit(location.config_path);
   // The name as built: the base as the setting wrote it, without directory.
-  case LocationFailure::not_opened: error_exit(location.nodelist_name, " not found!\n");
+  case LocationFailure::not_opened: error_exit("", location.nodelist_name, " not found!\n");
   case LocationFailure::not_found: break;
   }
   error_exit("\nNodelist not found!\n");

@@ -1,7 +1,11 @@
 #pragma once
 // The frame every tool runs in: self-check, banner, usage text, messages,
-// trailer and exit statuses. Every fatal condition ends the run here.
+// trailer and exit statuses. Every fatal condition ends the run here. Each
+// name a message gives (a file, a path) is printed with its control bytes as
+// "?" (common/text/printable_name.h), so no name breaks or forges a line.
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // NL_VERSION, which each tool's title and version text end with.
@@ -20,9 +24,12 @@ struct ToolTexts {
   const char* trailer;       // "\bdone!\n" or "\ndone!\n"
   const char* help_text;     // what --help writes on standard output
   const char* version_text;  // "KRUNE " NL_VERSION, what --version writes
+  // What --help writes after help_text: null for the paragraphs the tools
+  // that read one nodelist share (on --verify and the exit status).
+  const char* help_end = nullptr;
 };
 
-/// The one line of credit that all three tools show under their title.
+/// The one line of credit that every tool shows under its title.
 extern const char* const credit_text;
 
 /// The options that every tool shares, as the run's entry holds them and
@@ -42,9 +49,11 @@ inline char option_letter(const char* argument) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-/// The start of every run: verifies the program's own file (ending the run
-/// silently when it is altered), sets up the standard streams, then writes
-/// the banner. Then takes out of
+/// The start of every run: sets up the standard streams before any file is
+/// opened (a stream the tool was started without becomes a dead end, on the
+/// null device), verifies the program's own file (ending the run silently
+/// when it is altered), then writes the banner; a dead end that could not be
+/// made ends the run there, with status 1. Then takes out of
 /// the arguments every one that is exactly --help, --version or --verify,
 /// leaving the others in order for the tool: --help writes the help text,
 /// else --version the version, on standard output, and ends the run with
@@ -59,6 +68,19 @@ void echo_selectors(std::string_view selectors, const ToolOptions& options);
 /// not every entry it was asked for by its exact address (TROVO). Either way
 /// the trailer is written.
 enum class RunOutcome { complete, not_found };
+
+/// A short text of the check value, made without allocating.
+struct CrcText {
+  char text[48];
+  std::size_t size = 0;
+  std::string_view view() const { return std::string_view(text, size); }
+};
+/// A check value as the lists write it, in five digits, leading zeros
+/// included: "02616".
+CrcText crc_value_text(std::uint16_t value);
+/// "CRC mismatch (first line 56661, contents 12345)": the sum of the contents
+/// against the value of the first line, for every tool's message.
+CrcText crc_mismatch_text(std::uint16_t first_line, std::uint16_t contents);
 
 /// Usage line and configuration hint on standard error; status 1.
 [[noreturn]] void usage_exit();
@@ -90,6 +112,9 @@ enum class RunOutcome { complete, not_found };
 /// line taken before the error keeps its effect, then its message, no
 /// trailer; status 1. A failure of that flush is reported instead.
 [[noreturn]] void input_error_exit(std::string_view input_name);
+/// A file the command line names cannot be opened: "\n<name> not found!\n",
+/// `name` as the command line wrote it; status 1.
+[[noreturn]] void not_found_exit(std::string_view name);
 
 /// Why a step of finding and opening the nodelist failed, and where it
 /// stood (common/nodelist/nodelist_location.h).

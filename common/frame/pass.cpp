@@ -6,8 +6,8 @@ namespace nl {
 
 PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::string_view name,
                       const ToolOptions& options) {
-  // The reader's block and the sum's ring are some 600 KiB: more than a
-  // stack should hold, so they live in static storage, made once.
+  // The reader's block is some 66 KiB: more than a stack should hold, so
+  // the input lives in static storage, made once.
   static PassInput input(file, keep_line_end, name, options);
   if (options.verify) {
     input.note_state();
@@ -17,7 +17,8 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
   return input;
 }
 
-void end_of_pass(PassInput& input, void (*on_whole_input)(), RunOutcome outcome) {
+void end_of_pass(PassInput& input, const std::function<void()>& on_whole_input,
+                 RunOutcome outcome) {
   // An early stop ends the writing, not the reading: the sum needs every
   // byte, read by the same descriptor as the rest.
   const bool verify = input.options().verify;

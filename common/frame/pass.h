@@ -3,6 +3,7 @@
 // fed by it, and the end that every pass comes to, whether it read its
 // input to the end or stopped early.
 
+#include <functional>
 #include <string_view>
 
 #include "common/frame/frame.h"
@@ -58,7 +59,7 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
 /// then `on_whole_input`, when given, writes what only an input read to its
 /// end without error brings; then the verdict of --verify, and the trailer,
 /// with the status that `outcome` gives when nothing failed.
-[[noreturn]] void end_of_pass(PassInput& input, void (*on_whole_input)() = nullptr,
+[[noreturn]] void end_of_pass(PassInput& input, const std::function<void()>& on_whole_input = {},
                               RunOutcome outcome = RunOutcome::complete);
 
 }  // namespace nl

@@ -13,7 +13,7 @@ LineReader::LineReader(platform::File input, KeepLineEnd keep_line_end)
     : input_(input), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
 
 LineReader::LineReader(ByteSource* source, KeepLineEnd keep_line_end)
-    : source_(source), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
+    : input_(source), keep_line_end_(keep_line_end), pos_(block_), end_(block_), block_{} {}
 
 char* LineReader::find_newline(char* from, char* to) {
   auto to_offset = static_cast<std::size_t>(to - block_);
@@ -23,38 +23,14 @@ char* LineReader::find_newline(char* from, char* to) {
 }
 
 bool LineReader::refill() {
-  if (at_end_)
+  if (input_.at_end())
     return false;
-  std::size_t kept = static_cast<std::size_t>(end_ - pos_);
-  if (kept > 0 && pos_ != block_)
-    std::memmove(block_, pos_, kept);
+  char* fresh = input_.refill(block_, block_size, pos_, &end_);
   pos_ = block_;
-  end_ = block_ + kept;
-  std::ptrdiff_t n = source_ ? source_->read_some(end_, block_size - kept)
-                             : platform::read_some(input_, end_, block_size - kept);
-  char* fresh = end_;
-  if (n > 0)
-    end_ += n;
-  // Marked again even when nothing came, since what was kept has moved. A
-  // Ctrl-Z ends the text: nothing from it on is ever read.
-  if (byte_scan::mark_newlines(block_, end_, newlines_)) {
-    std::size_t size = static_cast<std::size_t>(end_ - fresh);
-    std::size_t text = text_size(fresh, size);
-    if (text < size) {
-      end_ = fresh + text;
-      at_end_ = true;
-    }
-  }
-  if (crc_ && end_ > fresh)
-    crc_->feed(fresh, static_cast<std::size_t>(end_ - fresh));
-  if (n <= 0) {
-    failed_ = n < 0;
-    at_end_ = true;
-    return false;
-  }
-  // A read that starts with the Ctrl-Z brings nothing: that is the end too,
-  // not an empty last line.
-  return end_ > fresh;
+  // Marked again even when nothing came, since what was kept has moved; the
+  // same look at every byte tells whether a Ctrl-Z may be among them.
+  bool may_hold_ctrl_z = byte_scan::mark_newlines(block_, end_, newlines_);
+  return input_.take(fresh, &end_, may_hold_ctrl_z);
 }
 
 void LineReader::skip_rest() {
@@ -76,12 +52,14 @@ bool LineReader::next_piece(std::string_view* line) {
   char* limit = end_ - pos_ > piece_window ? pos_ + piece_window : end_;
   char* start = pos_;
   if (char* lf = find_newline(start, limit)) {
-    if (lf > start && lf[-1] == '\r') {
+    if (lf > start && crlf_at(lf)) {
       std::size_t size = static_cast<std::size_t>(lf - start);
-      // Drop the CR: the newline takes its place. As read, both stay.
-      if (keep_line_end_ == KeepLineEnd::yes)
+      // Drop the CR: the newline takes its place, once the sink has done
+      // with the block. As read, both stay.
+      if (keep_line_end_ == KeepLineEnd::yes) {
+        input_.reclaim();
         lf[-1] = '\n';
-      else
+      } else
         ++size;
       *line = std::string_view(start, size);
       pos_ = lf + 1;
@@ -129,7 +107,7 @@ std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
       break;
     char* lf = block_ + word * chunk_size + std::countr_zero(bits);
     // The marks run to the end of the last chunk, past the data.
-    if (lf >= end_ || lf - line >= piece_window || lf == line || lf[-1] != '\r')
+    if (lf >= end_ || lf - line >= piece_window || lf == line || !crlf_at(lf))
       break;
     bits &= bits - 1;
     line = lf + 1;
@@ -145,7 +123,7 @@ bool LineReader::next_whole(std::string_view* line) {
   char* searched = pos_;
   for (;;) {
     if (char* lf = find_newline(searched, end_)) {
-      char* stop = (lf > pos_ && lf[-1] == '\r') ? lf - 1 : lf;
+      char* stop = (lf > pos_ && crlf_at(lf)) ? lf - 1 : lf;
       std::size_t size = static_cast<std::size_t>(stop - pos_);
       *line = std::string_view(pos_, size < line_capacity ? size : line_capacity);
       pos_ = lf + 1;

@@ -1,5 +1,7 @@
 #pragma once
-// Reading of DOS text, one line at a time, out of large blocks.
+// Reading of DOS text, one line at a time, out of large blocks: the tools'
+// reader, whose lines come in pieces of at most 1023 characters
+// (common/text/block_input names it beside MENDO's TextCursor).
 //
 // A CR immediately followed by LF is dropped (a lone CR is an ordinary
 // character), a Ctrl-Z ends the input for good, and every other byte, NUL
@@ -9,31 +11,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/text/block_input.h"
 #include "common/vector/byte_scan.h"
 #include "platform/stream.h"
 
 namespace nl {
-
-/// What takes the text as it is read, block by block: the bytes after the
-/// last block given, up to the Ctrl-Z that ends the text (not given).
-class TextSink {
-public:
-  virtual void feed(const char* data, std::size_t size) = 0;
-
-protected:
-  ~TextSink() = default;
-};
-
-/// Where a reader takes its bytes when they come from no host file (a member
-/// of an archive): read_some as platform::read_some does, the count read, 0
-/// at the end, -1 on an error.
-class ByteSource {
-public:
-  virtual std::ptrdiff_t read_some(char* buffer, std::size_t capacity) = 0;
-
-protected:
-  ~ByteSource() = default;
-};
 
 /// The most characters one line brings: the line buffer's 1024 bytes less one.
 inline constexpr std::size_t line_capacity = 1023;
@@ -96,13 +78,13 @@ public:
   bool next_run(LineRun* run, const ByteSet& stops);
 
   /// Gives every byte read from now on, up to a Ctrl-Z, to `sink` as well.
-  void sum_into(TextSink* sink) { crc_ = sink; }
+  void sum_into(TextSink* sink) { input_.sum_into(sink); }
 
   /// Reads the rest of the input without handing out lines, for the sum.
   void skip_rest();
 
   /// True when reading stopped on an error of the host rather than at the end.
-  bool failed() const { return failed_; }
+  bool failed() const { return input_.failed(); }
 
 private:
   static constexpr std::size_t block_size = 64 * 1024;
@@ -117,17 +99,14 @@ private:
   // Moves what is left to the front of the block and reads more behind it;
   // false when nothing more can come.
   bool refill();
+
   // The first LF in [from, to), or null; both inside the block.
   char* find_newline(char* from, char* to);
 
   static constexpr std::size_t chunk_size = byte_scan::chunk_size;
 
-  platform::File input_;
-  ByteSource* source_ = nullptr;
+  BlockInput input_;
   KeepLineEnd keep_line_end_;
-  TextSink* crc_ = nullptr;
-  bool at_end_ = false;
-  bool failed_ = false;
   char* pos_;
   char* end_;
   // A bit for each LF of the block, a word for each 64 bytes: marked in one

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 
 using testing_support::crlf;
 using testing_support::krune_program;
+using testing_support::run_program;
 using testing_support::run_with_nl;
+using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -305,12 +308,59 @@ TEST(CutterSelectors, SelectorFiles) {
                       "-Q\r\n"
                       "+\n"
                       "+3:35");
-  RunResult result = list.run({"+1:", std::string("@").append(spliced), "-2:20",
-                               std::string("@").append(files.file("missing.sel"))});
+  RunResult result = list.run({"+1:", std::string("@").append(spliced), "-2:20"});
   EXPECT_EQ(result.err, banner + echo("+1: +2:333 -Q + +3:35 -2:20 ") + trailer)
       << "file selectors spliced in order; digits, @ and others passed over; no line end on "
-         "the last line; -Q in a file is an exclude; a missing file gives nothing";
+         "the last line; -Q in a file is an exclude";
   EXPECT_EQ(result.out, range(1, 5) + picked(nodelist, {6, 8}) + range(11, 16) + range(22, 24));
+  EXPECT_EQ(result.status, 0);
+}
+
+// A selector file that does not open ends the run before the setting or the
+// nodelist is looked at, naming the file as the argument wrote it: a
+// mistyped name never gives another cut. One whose selectors match nothing
+// is a cut like any other.
+TEST(CutterSelectors, SelectorFileThatDoesNotOpen) {
+  NodelistDir list(as_file(nodelist));
+  TempDir files;
+  write_file(files.file("zone2.sel"), "+2:\r\n");
+  write_file(files.file("nowhere.sel"), "+9:\r\n");
+  std::filesystem::create_directory(files.file("folder.sel"));
+  const std::string no_nodelist = files.file("none.cfg");
+  write_file(no_nodelist, files.file("no-such-folder") + "\r\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    const char* why;
+  } cases[] = {
+      {{"+1:", "@zone2.sl", "+3:"}, "\nzone2.sl not found!\n", "a name mistyped"},
+      {{"-Q", "@zone2.sel", "@zone.sel"}, "\nzone.sel not found!\n", "after a file that opened"},
+      {{"@", "+2:"}, "\n not found!\n", "an @ with no name"},
+      {{"@folder.sel"}, "\nfolder.sel not found!\n", "a directory"},
+      {{"-C" + no_nodelist, "@zone2.sl"},
+       "\nzone2.sl not found!\n",
+       "before the nodelist is looked for"},
+      {{"@zone2.sl", "x"}, "\nzone2.sl not found!\n", "before a bad argument after it"},
+  };
+  // KRUNE in the folder of the selector files, NL naming the nodelist's.
+  auto run_in_files = [&](std::vector<std::string> args) {
+    RunOptions options;
+    options.args = std::move(args);
+    options.cwd = files.path();
+    options.env = {{"NL", list.dir.path()}};
+    return run_program(krune_program, options);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    RunResult result = run_in_files(c.args);
+    EXPECT_EQ(result.err, banner + crlf(c.err));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 1);
+  }
+
+  RunResult result = run_in_files({"@nowhere.sel"});
+  EXPECT_EQ(result.err, banner + echo("+9: ") + trailer) << "a selector that matches nothing";
+  EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 0);
 }
 

@@ -115,19 +115,11 @@ TEST(HostileCutter, SelectorsInBulkAndOfGreatLength) {
   }
   many += "+5000:\r\n+10000:\r\n";
   write_file(dir.file("many.sel"), many);
-  std::filesystem::create_directory(dir.file("folder.sel"));
 
   RunResult result =
       run_with_nl(krune_program, dir.path(), {"-Q", selector_file(dir.file("many.sel"))});
   EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\nZone,5000,B\r\n,2\r\nZone,10000,C\r\n,3\r\n")
       << "10,002 selectors from one file, the last of each key deciding";
-  EXPECT_EQ(result.status, 0);
-
-  result =
-      run_with_nl(krune_program, dir.path(), {"+1:", selector_file(dir.file("folder.sel")), "-2:"});
-  EXPECT_EQ(result.out, "Zone,1,A\r\n,1\r\n");
-  EXPECT_EQ(result.err, banner + echo("+1: -2: ") + trailer)
-      << "a selector file that is a directory gives nothing, like a missing one";
   EXPECT_EQ(result.status, 0);
 
   const std::string key = "+" + zone_number + ":";

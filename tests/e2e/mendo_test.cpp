@@ -1,6 +1,6 @@
 // MENDO through the real program: a folder of lists, nodediffs and packed
 // files before the run, the folder, both streams and the status after it,
-// byte for byte. The message lines come from MENDO's own texts.
+// byte for byte. The message lines are the tests' own (tool_texts.h).
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include "tests/support/run_program.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
-#include "updater/messages.h"
 
 namespace ts = testing_support;
 using ts::crlf;
@@ -46,9 +45,9 @@ const std::string w015 = fixture_list("January 15, 2027", "015", fixture_body(3)
 const std::string d001 = make_diff(w359, w001);
 const std::string d008 = make_diff(w001, w008);
 const std::string d015 = make_diff(w008, w015);
-const std::string step_008 =
-    updater::step_line("nodelist.008", "nodelist.001", "nodediff.008",
-                       static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(w008))));
+const std::string step_008 = ts::mendo::step_line(
+    "nodelist.008", "nodelist.001", "nodediff.008",
+    static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(w008))));
 
 // Another list of 8 January: what a network that reissued the week sent.
 std::string other_w008() {
@@ -153,22 +152,26 @@ void check_case(const FolderCase& c) {
     EXPECT_TRUE(expected.count(name)) << name << " appeared";
 }
 
-using updater::apply_error;
-using updater::ApplyFailure;
-using updater::clash_error;
-using updater::conflict_error;
-using updater::crc_mismatch_error;
-using updater::empty_note;
-using updater::no_list_error;
-using updater::not_a_list_note;
-using updater::other_choice_note;
-using updater::output_line;
-using updater::removed_line;
-using updater::step_line;
-using updater::unapplied_error;
-using updater::unread_format_note;
-using updater::up_to_date_line;
-using updater::written_line;
+using ts::mendo::apply_error;
+using ts::mendo::bad_diff_note;
+using ts::mendo::clash_error;
+using ts::mendo::conflict_error;
+using ts::mendo::crc_mismatch_error;
+using ts::mendo::damaged_note;
+using ts::mendo::empty_note;
+using ts::mendo::no_list_error;
+using ts::mendo::not_a_list_note;
+using ts::mendo::other_choice_note;
+using ts::mendo::output_line;
+using ts::mendo::removed_line;
+using ts::mendo::step_line;
+using ts::mendo::unapplied_error;
+using ts::mendo::undated_diff_note;
+using ts::mendo::undated_list_note;
+using ts::mendo::unread_format_note;
+using ts::mendo::up_to_date_line;
+using ts::mendo::varpo_choice_note;
+using ts::mendo::written_line;
 
 TEST(MendoUpdate, ChoosesAppliesAndWrites) {
   const ts::GeneratedWeek week = ts::generated_week({"--seed", "21", "--nodes", "2000"});
@@ -197,13 +200,12 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
                  {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008", 14)}},
        .args = {"-Q"},
        .messages = unread_format_note("nodediff.a08", "ARC") + written_line("nodelist.008") +
-                   other_choice_note("nodelist.099", "nodelist.008", true),
+                   other_choice_note("nodelist.099", "nodelist.008"),
        .written = {{"nodelist.008", w008}}},
-      {.why = "a chain of two weeks",
+      {.why = "a chain of two weeks, the second's check value with a leading zero",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.015", d015}},
-       .messages = step_008 +
-                   step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015)) +
-                   written_line("nodelist.015"),
+       .messages = step_008 + "nodelist.015 from nodelist.008 and nodediff.015: CRC 01489 ok\n" +
+                   "nodelist.015 written\n",
        .written = {{"nodelist.015", w015}}},
       {.why = "last week's result is there: only the new week's diff applies",
        .files = {{"nodelist.001", w001},
@@ -276,7 +278,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
       {.why = "the year's wrap unpruned: the other tools still read the old list",
        .files = {{"nodelist.362", wrap.old_list}, {"nodediff.003", wrap.diff}},
        .messages = wrap_step + written_line("nodelist.003") +
-                   other_choice_note("nodelist.362", "nodelist.003", true),
+                   other_choice_note("nodelist.362", "nodelist.003"),
        .written = {{"nodelist.003", wrap.new_list}}},
       {.why = "-P keeps what is not a dated list of the folder",
        .files = {{"nodelist.359", w359},
@@ -292,8 +294,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
       {.why = "a name that lies about its day",
        .files = {{"nodelist.099", w001}, {"nodediff.008", d008}},
        .messages = step_line("nodelist.008", "nodelist.099", "nodediff.008", stated(w008)) +
-                   written_line("nodelist.008") +
-                   other_choice_note("nodelist.099", "nodelist.008", true),
+                   written_line("nodelist.008") + other_choice_note("nodelist.099", "nodelist.008"),
        .written = {{"nodelist.008", w008}}},
       {.why = "a name clash: an error, the entry left as it is",
        .files = {{"nodelist.001", w001},
@@ -335,8 +336,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
       {.why = "the note on another base name names VARPO alone",
        .files = {{"othernet.099", w001}, {"othernet.d08", d008}},
        .messages = step_line("othernet.008", "othernet.099", "othernet.d08", stated(w008)) +
-                   written_line("othernet.008") +
-                   other_choice_note("othernet.099", "othernet.008", false),
+                   written_line("othernet.008") + varpo_choice_note("othernet.099", "othernet.008"),
        .written = {{"othernet.008", w008}},
        .nl = "@;@;othernet;othernet"},
       {.why = "an empty file is passed over with a note",
@@ -368,7 +368,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .status = 1},
       {.why = "no dated list at all",
        .files = {{"nodediff.008", d008}},
-       .messages = no_list_error(),
+       .messages = no_list_error,
        .status = 1},
   };
   for (const FolderCase& c : cases)
@@ -402,23 +402,23 @@ TEST(MendoUpdate, TellsWhatEachCandidateIs) {
       {.why = "a list without a date",
        .files = {{"nodelist.001", w001},
                  {"nodelist.002", headed_list(";A Testnet", fixture_body(5))}},
-       .messages = updater::undated_list_note("nodelist.002") + up_to_date_line("nodelist.001") +
-                   other_choice_note("nodelist.002", "nodelist.001", true)},
+       .messages = undated_list_note("nodelist.002") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.002", "nodelist.001")},
       {.why = "a date the calendar lacks",
        .files = {{"nodelist.001", w001},
                  {"nodelist.060", fixture_list("February 30, 2027", "061", fixture_body(5))}},
-       .messages = updater::undated_list_note("nodelist.060") + up_to_date_line("nodelist.001") +
-                   other_choice_note("nodelist.060", "nodelist.001", true)},
+       .messages = undated_list_note("nodelist.060") + up_to_date_line("nodelist.001") +
+                   other_choice_note("nodelist.060", "nodelist.001")},
       {.why = "a diff whose added first line has no date",
        .files = {{"nodelist.001", w001},
                  {"nodediff.008", with_line(d008, 4, ";A Testnet Nodelist : 00000")}},
-       .messages = updater::undated_diff_note("nodediff.008") + up_to_date_line("nodelist.001")},
+       .messages = undated_diff_note("nodediff.008") + up_to_date_line("nodelist.001")},
       {.why = "a bad command before the first A, in a diff for another list",
        .files = {{"nodelist.001", w001}, {"nodediff.015", with_line(d015, 3, "A 1")}},
-       .messages = updater::bad_diff_note("nodediff.015") + up_to_date_line("nodelist.001")},
+       .messages = bad_diff_note("nodediff.015") + up_to_date_line("nodelist.001")},
       {.why = "a bad command before the first A, in a diff for the current list",
        .files = {{"nodelist.001", w001}, {"nodediff.008", with_line(d008, 3, "A 1")}},
-       .messages = apply_error("nodediff.008", "nodelist.001", ApplyFailure::bad_command, 3, 0, 0) +
+       .messages = apply_error("nodediff.008", "nodelist.001", "a bad command in line 3") +
                    up_to_date_line("nodelist.001"),
        .status = 1},
       {.why = "a Ctrl-Z alone is no list",
@@ -486,7 +486,7 @@ TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
        .files = {{"nodelist.359", w359}, {"nodelist.001", w001}, {"nodediff.015", d015}},
        .args = {"-P"},
        .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001") +
-                   other_choice_note("nodelist.359", "nodelist.001", true),
+                   other_choice_note("nodelist.359", "nodelist.001"),
        .status = 1},
       {.why = "lists of the diff folder, archives and diffs stay",
        .files = {{"nl/nodelist.359", w359},
@@ -517,65 +517,70 @@ TEST(MendoUpdate, RefusesEachBrokenDiffAndWritesNothing) {
   const std::string no_crc_first =
       "A Testnet Nodelist for Friday, January 8, 2027 -- Day number 008";
   ASSERT_EQ(ts::lines_as_read(d008)[4], "C5") << "the fixture's first copy";
-  struct Broken {
+  // The line number of a command added after the last line.
+  const std::string added = std::to_string(d008_lines + 1);
+  const struct {
     const char* why;
     std::string diff;
-    ApplyFailure failure;
-    std::uint64_t line;
-  };
-  const Broken edited[] = {
-      {"a small letter", with_line(d008, 5, "c5"), ApplyFailure::bad_command, 5},
-      {"a count of zero", with_line(d008, 5, "C0"), ApplyFailure::bad_command, 5},
-      {"a blank after the count", with_line(d008, 5, "C5 "), ApplyFailure::bad_command, 5},
-      {"a sign before the count", with_line(d008, 5, "C+5"), ApplyFailure::bad_command, 5},
-      {"another letter", with_line(d008, 5, "X5"), ApplyFailure::bad_command, 5},
-      {"an empty line at the end", d008 + "\r\n", ApplyFailure::bad_command, d008_lines + 1},
-      {"an A past the end", with_line(d008, d008_lines + 1, "A1"), ApplyFailure::past_diff_end,
-       d008_lines + 1},
+    std::string reason;
+  } edited[] = {
+      {"a small letter", with_line(d008, 5, "c5"), "a bad command in line 5"},
+      {"a count of zero", with_line(d008, 5, "C0"), "a bad command in line 5"},
+      {"a blank after the count", with_line(d008, 5, "C5 "), "a bad command in line 5"},
+      {"a sign before the count", with_line(d008, 5, "C+5"), "a bad command in line 5"},
+      {"another letter", with_line(d008, 5, "X5"), "a bad command in line 5"},
+      {"an empty line at the end", d008 + "\r\n", "a bad command in line " + added},
+      {"an A past the end", with_line(d008, d008_lines + 1, "A1"),
+       "an A command in line " + added + " reaches past its end"},
       {"a C past the old list's end", with_line(d008, d008_lines + 1, "C1"),
-       ApplyFailure::past_list_end, d008_lines + 1},
+       "a C or D command in line " + added + " reaches past the end of nodelist.001"},
       {"a D past the old list's end", with_line(d008, d008_lines + 1, "D1"),
-       ApplyFailure::past_list_end, d008_lines + 1},
+       "a C or D command in line " + added + " reaches past the end of nodelist.001"},
       {"the old list not used to its end",
        with_line(d008, d008_lines,
                  "C" + std::to_string(std::stoul(ts::lines_as_read(d008).back().substr(1)) - 1)),
-       ApplyFailure::list_left_over, 0},
-      {"no CRC in the new first line", with_line(d008, 4, ";" + no_crc_first), ApplyFailure::no_crc,
-       0},
+       "nodelist.001 has lines left after the last command"},
+      {"no CRC in the new first line", with_line(d008, 4, ";" + no_crc_first),
+       "no CRC in the new first line"},
   };
-  for (const Broken& b : edited)
+  for (const auto& b : edited)
     check_case({.why = b.why,
                 .files = {{"nodelist.001", w001}, {"nodediff.008", b.diff}},
-                .messages = apply_error("nodediff.008", "nodelist.001", b.failure, b.line, 0, 0) +
-                            up_to_date,
+                .messages = apply_error("nodediff.008", "nodelist.001", b.reason) + up_to_date,
                 .status = 1});
 
   // nlgen's faults, each breaking one check alone.
+  auto broken = [](const char* fault) {
+    return ts::generated_week({"--seed", "31", "--nodes", "500", "--break", fault});
+  };
+  const ts::GeneratedWeek wrong_crc = broken("wrong-crc"), add_past_end = broken("add-past-end"),
+                          copy_past_end = broken("copy-past-end"),
+                          old_end_unused = broken("old-end-unused"),
+                          date_not_later = broken("date-not-later");
+  auto lines = [](const ts::GeneratedWeek& week) { return ts::lines_as_read(week.diff).size(); };
   const struct {
     const char* fault;
-    ApplyFailure failure;
+    const ts::GeneratedWeek& week;
+    std::string reason;
   } faults[] = {
-      {"wrong-crc", ApplyFailure::crc_mismatch},
-      {"add-past-end", ApplyFailure::past_diff_end},
-      {"copy-past-end", ApplyFailure::past_list_end},
-      {"old-end-unused", ApplyFailure::list_left_over},
-      {"date-not-later", ApplyFailure::not_later},
+      {"wrong-crc", wrong_crc,
+       "CRC mismatch (first line " + ts::mendo::five_digits(stated(wrong_crc.new_list)) +
+           ", contents " + ts::mendo::five_digits(summed(wrong_crc.new_list)) + ")"},
+      // The A stands before the diff's last line.
+      {"add-past-end", add_past_end,
+       "an A command in line " + std::to_string(lines(add_past_end) - 1) + " reaches past its end"},
+      // The C is the last line.
+      {"copy-past-end", copy_past_end,
+       "a C or D command in line " + std::to_string(lines(copy_past_end)) +
+           " reaches past the end of nodelist.001"},
+      {"old-end-unused", old_end_unused, "nodelist.001 has lines left after the last command"},
+      {"date-not-later", date_not_later, "the new list is not dated later"},
   };
   for (const auto& f : faults) {
-    const ts::GeneratedWeek week =
-        ts::generated_week({"--seed", "31", "--nodes", "500", "--break", f.fault});
-    ASSERT_FALSE(week.diff.empty()) << f.fault;
-    const std::size_t lines = ts::lines_as_read(week.diff).size();
-    // The A of add-past-end stands before the last line, the C of
-    // copy-past-end is the last.
-    const std::uint64_t line = f.failure == ApplyFailure::past_diff_end   ? lines - 1
-                               : f.failure == ApplyFailure::past_list_end ? lines
-                                                                          : 0;
+    ASSERT_FALSE(f.week.diff.empty()) << f.fault;
     check_case({.why = f.fault,
-                .files = {{"nodelist.001", week.old_list}, {"nodediff.008", week.diff}},
-                .messages = apply_error("nodediff.008", "nodelist.001", f.failure, line,
-                                        stated(week.new_list), summed(week.new_list)) +
-                            up_to_date,
+                .files = {{"nodelist.001", f.week.old_list}, {"nodediff.008", f.week.diff}},
+                .messages = apply_error("nodediff.008", "nodelist.001", f.reason) + up_to_date,
                 .status = 1});
   }
 }
@@ -600,7 +605,7 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
        .files = {{"nodelist.7z1", seven_list}, {"nodediff.008", d008}},
        .messages =
            step_line("nodelist.008", "nodelist.7z1:NODELIST.001", "nodediff.008", stated(w008)) +
-           written_line("nodelist.008") + other_choice_note("nodelist.7z1", "nodelist.008", true),
+           written_line("nodelist.008") + other_choice_note("nodelist.7z1", "nodelist.008"),
        .written = {{"nodelist.008", w008}}},
       {.why = "a packed full list newer than the plain one, found in the diff folder",
        .files = {{"nl/nodelist.001", w001}, {"nd/nodelist.z08", zip_w008}},
@@ -623,7 +628,7 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
        .messages = up_to_date_line("nodelist.001")},
       {.why = "a packed file cut short is passed over with a note",
        .files = {{"nodelist.001", w001}, {"nodediff.z08", zip_diff.substr(0, zip_diff.size() / 2)}},
-       .messages = updater::damaged_note("nodediff.z08") + up_to_date_line("nodelist.001")},
+       .messages = damaged_note("nodediff.z08") + up_to_date_line("nodelist.001")},
       {.why = "a member named ../x is read, never written",
        .files = {{"nl/nodelist.001", w001},
                  {"nl/nodelist.z08",

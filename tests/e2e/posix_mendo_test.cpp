@@ -20,7 +20,6 @@
 #include "tests/support/strace_run.h"
 #include "tests/support/target_emulator.h"
 #include "tests/support/tool_texts.h"
-#include "updater/messages.h"
 
 namespace ts = testing_support;
 using ts::crlf;
@@ -73,7 +72,7 @@ RunResult run_script(const std::string& script, std::vector<std::string> args,
 }
 
 std::string step_to_008(const ts::GeneratedWeek& week) {
-  return updater::step_line(
+  return ts::mendo::step_line(
       "nodelist.008", "nodelist.001", "nodediff.008",
       static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(week.new_list))));
 }
@@ -112,7 +111,7 @@ TEST(MendoHostile, FullDiskWhileTheListIsWritten) {
       (result.status == 1 && result.err.find("unshare:") != std::string::npos))
     GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
   // The error names the folder the temporary file is written in.
-  EXPECT_EQ(result.err, failed_err(updater::write_error(dir.file("nl") + "/")));
+  EXPECT_EQ(result.err, failed_err(ts::mendo::write_error(dir.file("nl") + "/")));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ts::folder_names(dir.file("after")),
             (std::vector<std::string>{"nodediff.008", "nodelist.001"}))
@@ -140,18 +139,22 @@ TEST(MendoHostile, ReadErrorInTheMiddleOfAText) {
       {"the diff: its result is not used",
        "nodediff.008",
        {},
-       updater::read_error("nodediff.008") + updater::up_to_date_line("nodelist.001"),
+       ts::mendo::read_error("nodediff.008") + ts::mendo::up_to_date_line("nodelist.001"),
        ""},
       {"the diff, with -O: the verified list goes out",
        "nodediff.008",
        {"-O"},
-       updater::read_error("nodediff.008") + updater::output_line("nodelist.001"),
+       ts::mendo::read_error("nodediff.008") + ts::mendo::output_line("nodelist.001"),
        week.old_list},
-      {"the list the diff applies to", "nodelist.001", {}, updater::read_error("nodelist.001"), ""},
+      {"the list the diff applies to",
+       "nodelist.001",
+       {},
+       ts::mendo::read_error("nodelist.001"),
+       ""},
       {"the list the diff applies to, with -O",
        "nodelist.001",
        {"-O"},
-       updater::read_error("nodelist.001"),
+       ts::mendo::read_error("nodelist.001"),
        ""},
   };
   for (const auto& c : cases) {
@@ -220,7 +223,7 @@ TEST(MendoHostile, EntriesThatAreNoFilesAreNotRead) {
     } else {
       result = ts::run_program(mendo_program, options);
     }
-    EXPECT_EQ(result.err, done_err(step_to_008(week) + updater::written_line("nodelist.008")));
+    EXPECT_EQ(result.err, done_err(step_to_008(week) + ts::mendo::written_line("nodelist.008")));
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
     struct stat after {};
@@ -250,7 +253,7 @@ TEST(MendoHostile, ListToStandardOutputThroughAPipeAndWhereItIsRefused) {
     int status;
   } cases[] = {
       {"a pipe read to its end", true, false, false, "",
-       done_err(steps + updater::output_line("nodelist.008")), 0},
+       done_err(steps + ts::mendo::output_line("nodelist.008")), 0},
       {"a pipe nobody reads, SIGPIPE at its default: a silent end by it", false, true, false, "",
        failed_err(steps), 128 + SIGPIPE},
       {"a pipe nobody reads, SIGPIPE ignored: a write error", false, true, true, "",
@@ -287,7 +290,7 @@ TEST(MendoHostile, NamesHiddenOrWithoutExtensionAreNotRead) {
   write_file(dir.file(".nodelist.008"), week.new_list);
   write_file(dir.file("nodelist."), week.new_list);
   const RunResult result = ts::run_with_nl(mendo_program, dir.path());
-  EXPECT_EQ(result.err, done_err(updater::up_to_date_line("nodelist.001")));
+  EXPECT_EQ(result.err, done_err(ts::mendo::up_to_date_line("nodelist.001")));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(
       ts::folder_names(dir.path()),
@@ -343,7 +346,7 @@ TEST(MendoHostile, AKilledRunLeavesNoListAndTheNextCleansUp) {
           << name << " after the kill";
 
     const RunResult next = ts::run_with_nl(mendo_program, dir.path());
-    EXPECT_EQ(next.err, done_err(step_to_008(week) + updater::written_line("nodelist.008")));
+    EXPECT_EQ(next.err, done_err(step_to_008(week) + ts::mendo::written_line("nodelist.008")));
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(ts::folder_names(dir.path()),
               (std::vector<std::string>{"nodediff.008", "nodelist.001", "nodelist.008"}))
@@ -371,8 +374,8 @@ TEST(MendoHostile, TwoRunsAtOnceLeaveOneCorrectList) {
                                         "echo $a $b\n",
                                         {dir.file("err1"), dir.file("err2")}, options);
     EXPECT_EQ(result.out, "0 0\n") << "both runs end well";
-    const std::string written = done_err(updater::written_line("nodelist.008"));
-    const std::string found = done_err(updater::up_to_date_line("nodelist.008"));
+    const std::string written = done_err(ts::mendo::written_line("nodelist.008"));
+    const std::string found = done_err(ts::mendo::up_to_date_line("nodelist.008"));
     for (const char* err : {"err1", "err2"}) {
       const std::string text = read_file(dir.file(err));
       EXPECT_TRUE(text == written || text == found) << text;
@@ -415,7 +418,7 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
     generate.stdout_path = dir.file("nodelist.001");
     ASSERT_EQ(ts::run_program(ts::nlgen_program, generate).status, 0);
     const RunResult result = ts::run_with_nl(mendo_program, dir.path(), {"-Q"});
-    EXPECT_EQ(result.err, done_err(updater::written_line("nodelist.008")));
+    EXPECT_EQ(result.err, done_err(ts::mendo::written_line("nodelist.008")));
     EXPECT_EQ(result.status, 0);
     peak[i] = result.peak_memory_kib;
   }

@@ -8,6 +8,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -283,6 +286,136 @@ TEST(PosixStreams, DeadStandardOutputEndsByTheSignalOfABrokenPipe) {
       }
     }
   }
+}
+
+// What a traced run opened: each file's path as strace wrote it (cut short
+// when long) and the descriptor it was given; a failed open is left out.
+struct Opened {
+  std::string path;
+  int fd;
+};
+
+std::vector<Opened> opened_files(const std::string& trace) {
+  std::vector<Opened> opened;
+  // With -f a call that another thread interrupts comes in two lines, its
+  // start and its result, the two tied by the thread's id.
+  std::map<std::string, std::string> unfinished;
+  for (std::size_t start = 0; start < trace.size();) {
+    std::size_t end = trace.find('\n', start);
+    if (end == std::string::npos)
+      end = trace.size();
+    std::string line = trace.substr(start, end - start);
+    start = end + 1;
+    std::string thread = line.substr(0, line.find(' '));
+    std::string path;
+    if (line.find(" <... ") != std::string::npos) {
+      path = unfinished[thread];
+    } else {
+      std::size_t quote = line.find('"');
+      if (quote == std::string::npos)
+        continue;
+      path = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+      if (line.ends_with("<unfinished ...>")) {
+        unfinished[thread] = path;
+        continue;
+      }
+    }
+    std::size_t result = line.rfind(" = ");
+    if (result != std::string::npos && line[result + 3] != '-')
+      opened.push_back({path, std::stoi(line.substr(result + 3))});
+  }
+  return opened;
+}
+
+// A standard stream closed at start is taken by /dev/null before the tool
+// opens anything: from then on no file it opens, the self-check's own
+// program file included, is given the number 0, 1 or 2. (The loader's opens
+// before the tool starts come and go.) Read-only opens make no wrong bytes
+// in the three tools, but MENDO's files are written: its work file as
+// standard output copied itself into itself without end.
+TEST(PosixStreams, NoFileTakesTheNumberOfAStreamClosedAtStart) {
+  std::string strace = strace_program();
+  if (std::string why = strace_unusable(strace); !why.empty())
+    GTEST_SKIP() << why;
+  TempDir dir;
+  std::string list = generated_list(dir, "--nodes", "300");
+  TempDir mendo_dir, temporary;
+  RunOptions generate;
+  generate.args = {"--nodes", "300", "--next-week", temporary.file("new"),
+                   mendo_dir.file("nodediff.008")};
+  generate.stdout_path = mendo_dir.file("nodelist.001");
+  ASSERT_EQ(run_program(NLGEN_PATH, generate).status, 0);
+  std::vector<Tool> all = {std::begin(tools), std::end(tools)};
+  all.push_back({MENDO_PATH, {"-O"}, Input::nodelist_file, "MENDO -O"});
+  all.push_back({MENDO_PATH, {}, Input::nodelist_file, "MENDO"});
+  const struct {
+    testing_support::StandardStream stream;
+    int fd;
+    const char* why;
+  } streams[] = {
+      {testing_support::StandardStream::input, 0, "standard input closed"},
+      {testing_support::StandardStream::output, 1, "standard output closed"},
+      {testing_support::StandardStream::error, 2, "standard error closed"},
+  };
+  for (const Tool& tool : all) {
+    for (const auto& closed : streams) {
+      SCOPED_TRACE(std::string(tool.why) + ", " + closed.why);
+      const bool mendo = tool.program == std::string(MENDO_PATH);
+      RunOptions options = on_list(tool, mendo ? mendo_dir.file("nodelist.001") : list);
+      options.env.push_back({"TMPDIR", temporary.path()});
+      // LeakSanitizer stops the world with ptrace, which a traced program
+      // cannot.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      options.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+      options.closed_streams = {closed.stream};
+      options.file_size_kib = 16 * 1024;
+      TempDir scratch;
+      const std::string log = scratch.file("trace");
+      std::vector<std::string> args = {"-f", "-o",        log, "-e", "trace=open,openat,creat",
+                                       "--", tool.program};
+      args.insert(args.end(), options.args.begin(), options.args.end());
+      options.args = args;
+      run_program(strace, options);
+      if (mendo)
+        std::filesystem::remove(mendo_dir.file("nodelist.008"));
+
+      bool filled = false;
+      int opened_after = 0;
+      for (const Opened& file : opened_files(read_file(log))) {
+        if (file.path == "/dev/null" && file.fd == closed.fd) {
+          filled = true;
+        } else if (filled) {
+          ++opened_after;
+          EXPECT_GE(file.fd, 3) << file.path << " opened as a standard stream";
+        }
+      }
+      EXPECT_TRUE(filled) << "/dev/null in the place of the closed stream";
+      EXPECT_GE(opened_after, 1) << "the program file at least";
+    }
+  }
+}
+
+// Where /dev/null cannot be opened in the place of a closed stream, the run
+// ends at once rather than let a file take that place.
+TEST(PosixStreams, AClosedStreamThatTheNullDeviceCannotFillEndsTheRun) {
+  std::string strace = strace_program();
+  if (std::string why = strace_unusable(strace); !why.empty())
+    GTEST_SKIP() << why;
+  TempDir dir;
+  std::string list = generated_list(dir, "--nodes", "300");
+  TempDir scratch;
+  RunOptions options = on_list(tools[0], list);
+  options.closed_streams = {testing_support::StandardStream::output};
+  options.args = {"-o", scratch.file("trace"), "-P", "/dev/null",
+                  "-e", "trace=open,openat",   "-e", "inject=open,openat:error=ENOENT",
+                  "--", tools[0].program};
+  // LeakSanitizer stops the world with ptrace, which a traced program cannot.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  RunResult result = run_program(strace, options);
+  EXPECT_EQ(result.err,
+            testing_support::varpo::banner + crlf("\nerror opening the null device!\n"));
+  EXPECT_EQ(result.status, 1);
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ inline std::vector<std::string> fixture_body(int week) {
     // Each node is listed in four weeks of seven, so every week adds,
     // deletes and keeps some.
     if ((node + week) % 7 < 4)
-      body.push_back("," + std::to_string(node) + ",Lantern_BBS_" + std::to_string(node) +
-                     ",Ashford_NL,Cora_Coldridge,7-000-000-" + std::to_string(1000 + node) +
-                     ",9600,XA");
+      body.push_back(std::string(",") + std::to_string(node) + ",Lantern_BBS_" +
+                     std::to_string(node) + ",Ashford_NL,Cora_Coldridge,7-000-000-" +
+                     std::to_string(1000 + node) + ",9600,XA");
   }
   body.push_back(",90,Week_" + std::to_string(week) + "_Point,Redcliff_NL,Dirk_Dunmere," +
                  "7-000-000-0090,300,MO");

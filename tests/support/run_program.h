@@ -11,6 +11,10 @@
 
 namespace testing_support {
 
+/// One of the three standard streams a program starts with, numbered as
+/// POSIX numbers their descriptors.
+enum class StandardStream { input = 0, output = 1, error = 2 };
+
 struct RunOptions {
   std::vector<std::string> args;
   /// Bytes given on standard input (empty input when neither this nor
@@ -30,6 +34,10 @@ struct RunOptions {
   /// has already gone, so that every write to it fails with a broken pipe.
   bool stdout_closed_pipe = false;
   bool stderr_closed_pipe = false;
+  /// The streams the program starts without, as a shell's `<&-`, `>&-` or
+  /// `2>&-` leaves them: on POSIX hosts the descriptor is closed, on Windows
+  /// the handle is missing. Nothing is captured or given on such a stream.
+  std::vector<StandardStream> closed_streams;
   /// POSIX hosts: standard output is a pipe that is left unread until the
   /// program has filled it, so that the program waits in its next write;
   /// then this is called, and only after it is the pipe read to its end.
@@ -40,6 +48,10 @@ struct RunOptions {
   /// POSIX hosts: the program's address space is limited to this many KiB
   /// (RLIMIT_AS), so that an allocation past it fails; 0 sets no limit.
   long address_space_kib = 0;
+  /// POSIX hosts: no file the program writes grows past this many KiB
+  /// (RLIMIT_FSIZE), so that a run that writes without end stops; 0 sets no
+  /// limit.
+  long file_size_kib = 0;
   /// The working directory (on POSIX hosts of any length); the test's own
   /// when empty.
   std::string cwd;

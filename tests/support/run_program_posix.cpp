@@ -39,6 +39,17 @@ int closed_pipe_or_die() {
   return ends[1];
 }
 
+// Lowers the soft limit `resource` to `kib` KiB, as far as the hard limit
+// lets it.
+bool lower_limit(decltype(RLIMIT_AS) resource, long kib) {
+  struct rlimit limit {};
+  ::getrlimit(resource, &limit);
+  rlim_t wanted = static_cast<rlim_t>(kib) * 1024;
+  if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max)
+    limit.rlim_cur = wanted;
+  return ::setrlimit(resource, &limit) == 0;
+}
+
 // The directories to enter one after the other to reach `path`: "/" first
 // when it is absolute, then each of its components.
 std::vector<std::string> directory_steps(const std::string& path) {
@@ -172,17 +183,13 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     for (auto& s : argv_strings)
       argv.push_back(s.data());
     argv.push_back(nullptr);
-    // Set last: the limit binds the program from its start, and nothing of
-    // this child after it.
-    if (options.address_space_kib > 0) {
-      struct rlimit limit {};
-      ::getrlimit(RLIMIT_AS, &limit);
-      rlim_t wanted = static_cast<rlim_t>(options.address_space_kib) * 1024;
-      if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max)
-        limit.rlim_cur = wanted;
-      if (::setrlimit(RLIMIT_AS, &limit) != 0)
-        std::_Exit(127);
-    }
+    for (StandardStream stream : options.closed_streams)
+      ::close(static_cast<int>(stream));
+    // Set last: the limits bind the program from its start, and nothing of
+    // this child after them.
+    if ((options.file_size_kib > 0 && !lower_limit(RLIMIT_FSIZE, options.file_size_kib)) ||
+        (options.address_space_kib > 0 && !lower_limit(RLIMIT_AS, options.address_space_kib)))
+      std::_Exit(127);
     ::execv(argv[0], argv.data());
     std::_Exit(127);
   }

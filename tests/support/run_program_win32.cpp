@@ -164,15 +164,25 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   }
   startup.hStdOutput = output_handle(out_path);
   startup.hStdError = inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS);
+  // A stream the program starts without: no handle at all, which the child
+  // finds as a null or an invalid one.
+  for (StandardStream stream : options.closed_streams) {
+    HANDLE* handle = stream == StandardStream::input    ? &startup.hStdInput
+                     : stream == StandardStream::output ? &startup.hStdOutput
+                                                        : &startup.hStdError;
+    CloseHandle(*handle);
+    *handle = INVALID_HANDLE_VALUE;
+  }
 
   PROCESS_INFORMATION process{};
   BOOL started = CreateProcessA(
       application.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
       environment.data(), options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup, &process);
   DWORD start_error = started ? 0 : GetLastError();
-  CloseHandle(startup.hStdInput);
-  CloseHandle(startup.hStdOutput);
-  CloseHandle(startup.hStdError);
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    if (handle != INVALID_HANDLE_VALUE)
+      CloseHandle(handle);
+  }
   // Written while the program reads; a program that stops reading early
   // makes the write fail, which ends it.
   std::thread writer;

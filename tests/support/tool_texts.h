@@ -2,7 +2,9 @@
 // What each tool writes on standard error around its work, byte for byte:
 // the banner, the usage text, KRUNE's echo and the trailer; what --version
 // writes on standard output; and SELDE's overall summary, the close of every
-// report it writes. The version is the build's own (NL_VERSION).
+// report it writes; and MENDO's message lines. The version is the build's
+// own (NL_VERSION); every other word is written here, not taken from the
+// programs' texts.
 
 #include <cstdint>
 #include <string>
@@ -86,7 +88,7 @@ namespace mendo {
 inline const std::string banner =
     crlf("\nMENDO - Nodelist Updating ver. " NL_VERSION "\n" + credit_line + "\n");
 inline const std::string usage =
-    crlf("\nusage: MENDO [-Quiet] [-Output] [-Prune] [-C<config_file>] [>current_nodelist]"
+    crlf("\nusage: MENDO [-Quiet] [-Prune] [-C<config_file>] [-Output >current_nodelist]"
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
 inline const std::string trailer = crlf("\ndone!\n");
 inline const std::string version = crlf("MENDO " NL_VERSION "\n");
@@ -98,6 +100,81 @@ inline std::string done_err(const std::string& lines) {
 }
 /// Standard error of a run that writes `lines` and ends in an error.
 inline std::string failed_err(const std::string& lines) { return banner + crlf("\n" + lines); }
+
+// Each message line, with its "\n", in the words of the manual page; NAME
+// as listed, a check value in five digits with its leading zeros.
+
+inline std::string five_digits(unsigned value) {
+  const std::string digits = std::to_string(value);
+  return std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
+}
+
+// Notes.
+inline std::string empty_note(const std::string& name) { return name + ": empty, passed over\n"; }
+inline std::string damaged_note(const std::string& name) {
+  return name + ": damaged or cut short, passed over\n";
+}
+inline std::string unread_format_note(const std::string& name, const std::string& format) {
+  return name + ": " + format + " archive, which MENDO does not unpack, passed over\n";
+}
+inline std::string not_a_list_note(const std::string& name) {
+  return name + ": neither a nodelist nor a nodediff, passed over\n";
+}
+inline std::string undated_list_note(const std::string& name) {
+  return name + ": no date in its first line, passed over\n";
+}
+inline std::string undated_diff_note(const std::string& name) {
+  return name + ": no date in its first line or in the line it adds first, passed over\n";
+}
+inline std::string bad_diff_note(const std::string& name) {
+  return name + ": a bad command before its first A, passed over\n";
+}
+/// The other tools' choice, for the list base "nodelist".
+inline std::string other_choice_note(const std::string& other, const std::string& current) {
+  return "note: VARPO and KRUNE read " + other + ", not " + current + "\n";
+}
+/// The other tools' choice, for another list base.
+inline std::string varpo_choice_note(const std::string& other, const std::string& current) {
+  return "note: VARPO reads " + other + ", not " + current + "\n";
+}
+
+// The step and the result.
+inline std::string step_line(const std::string& new_name, const std::string& old_name,
+                             const std::string& diff_name, unsigned crc) {
+  return new_name + " from " + old_name + " and " + diff_name + ": CRC " + five_digits(crc) +
+         " ok\n";
+}
+inline std::string written_line(const std::string& name) { return name + " written\n"; }
+inline std::string up_to_date_line(const std::string& name) { return name + " is up to date\n"; }
+inline std::string output_line(const std::string& name) {
+  return name + " written to standard output\n";
+}
+inline std::string removed_line(const std::string& name) { return name + " removed\n"; }
+
+// Errors.
+inline const std::string no_list_error = "no dated nodelist found!\n";
+inline std::string crc_mismatch_error(const std::string& name, unsigned first_line,
+                                      unsigned contents) {
+  return name + ": CRC mismatch (first line " + five_digits(first_line) + ", contents " +
+         five_digits(contents) + ")!\n";
+}
+/// "DIFF does not apply to OLD: REASON!", REASON as each row of the manual
+/// page gives it.
+inline std::string apply_error(const std::string& diff_name, const std::string& old_name,
+                               const std::string& reason) {
+  return diff_name + " does not apply to " + old_name + ": " + reason + "!\n";
+}
+inline std::string conflict_error(const std::string& diff1, const std::string& diff2) {
+  return diff1 + " and " + diff2 + " make two different lists of one date!\n";
+}
+inline std::string unapplied_error(const std::string& diff_name) {
+  return diff_name + " continues no list here!\n";
+}
+inline std::string clash_error(const std::string& name) {
+  return name + " is there already and holds another list!\n";
+}
+inline std::string read_error(const std::string& name) { return "error reading " + name + "!\n"; }
+inline std::string write_error(const std::string& name) { return "error writing " + name + "!\n"; }
 }  // namespace mendo
 
 }  // namespace testing_support

@@ -1,7 +1,6 @@
 // The sum of --verify beside the pass: over exactly the bytes the reader
 // hands it, from where the file stands to its first Ctrl-Z or its end, in
-// slices of any size across the buffers of its ring, on its thread or, with
-// none started, in place.
+// slices of any size, on its thread or, with none started, in place.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +44,7 @@ TEST(BackgroundSum, SumsWhatTheReaderReadsToItsCtrlZ) {
       {"no Ctrl-Z: to the end of the file", ";A : 00001\r\n,1,x\r\n,2,y", 0, true},
       {"text after the Ctrl-Z is left out", ";A : 00001\r\n,1,x\r\n\x1a,2,y\r\n", 0, true},
       {"an empty file", "", 0, true},
-      {"many reads, more than the ring holds", big, 0, true},
+      {"many reads, many blocks", big, 0, true},
       {"many reads, the Ctrl-Z far in", big + "\x1a" + big, 0, true},
       {"the pass stops early: the rest is read for the sum", big + "\x1a", 0, false},
       {"begun where the caller's reads left the file", "junk\r\n" + big, 6, true},
@@ -93,7 +92,6 @@ TEST(BackgroundSum, TakesSlicesOfAnySize) {
   const std::string text = long_list(1200 * 1024);
   nl::NodelistCrc expected;
   expected.feed(text.data(), text.size());
-  // Around the size of one buffer of the ring (128 KiB) and of all four.
   for (std::size_t size :
        {std::size_t{1}, std::size_t{1000}, std::size_t{128 * 1024 - 1}, std::size_t{128 * 1024},
         std::size_t{128 * 1024 + 1}, std::size_t{600 * 1024}, text.size()}) {
@@ -108,10 +106,10 @@ TEST(BackgroundSum, TakesSlicesOfAnySize) {
   }
 }
 
-// Fed faster than its thread sums, the ring fills, and the pass sums the
-// rest itself, in parts that join the thread's sum in their place. Fed at
-// once, the list fills the ring before the thread can have taken much of it.
-TEST(BackgroundSum, ThePassSumsWhatTheFullRingCannotTake) {
+// Fed in small slices back to back, the pass takes each slice back before
+// the thread can have begun most of them, and sums those itself, in their
+// place in the order.
+TEST(BackgroundSum, ThePassSumsWhatTheThreadHasNotBegun) {
   const std::string text = long_list(3 * 1024 * 1024);
   nl::NodelistCrc expected;
   expected.feed(text.data(), text.size());
@@ -119,7 +117,6 @@ TEST(BackgroundSum, ThePassSumsWhatTheFullRingCannotTake) {
   for (int run = 0; run < 50 && !summed_in_pass; ++run) {
     auto sum = std::make_unique<nl::BackgroundSum>();
     sum->start();
-    // In slices of the reader's blocks, one now and then cut short.
     for (std::size_t at = 0; at < text.size();) {
       std::size_t size = std::min<std::size_t>(at % 7 == 0 ? 1000 : 64 * 1024, text.size() - at);
       sum->feed(text.data() + at, size);
@@ -127,7 +124,6 @@ TEST(BackgroundSum, ThePassSumsWhatTheFullRingCannotTake) {
     }
     expect_same(sum->finish(), expected);
     summed_in_pass = sum->summed_in_pass() > 0;
-    EXPECT_LE(sum->summed_in_pass(), text.size() - 4 * 128 * 1024) << "the ring is filled first";
   }
   EXPECT_TRUE(summed_in_pass);
 }

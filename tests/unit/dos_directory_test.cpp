@@ -1,4 +1,6 @@
-// The host's directory search and the DOS name rules it applies.
+// The host's folders: paths, the directory search and the DOS name rules it
+// applies, the listing of hidden files by their prefix, the open of a name
+// listed.
 
 #include "platform/directory.h"
 #include "platform/dos_name.h"
@@ -139,6 +141,29 @@ TEST(DirectorySearch, RelativePatternSearchesTheCurrentDirectory) {
   auto names = listing("nodelist.*");
   std::filesystem::current_path(before);
   EXPECT_EQ(names, (std::vector<std::string>{"nodelist.123"}));
+}
+
+TEST(JoinPath, AddsTheSeparatorOnlyWhereMissing) {
+  std::string sep(1, platform::separator());
+  EXPECT_EQ(platform::join_path("", "a"), "a");
+  EXPECT_EQ(platform::join_path("nl", "a"), "nl" + sep + "a");
+  EXPECT_EQ(platform::join_path("nl" + sep, "a"), "nl" + sep + "a");
+}
+
+TEST(PrefixListing, ListsOnlyNamesWithThePrefix) {
+  TempDir dir;
+  write_file(dir.file(".MENDO-a"), "");
+  write_file(dir.file(".MENDO-"), "");
+  write_file(dir.file(".other"), "");
+  write_file(dir.file("NODELIST.359"), "");
+  write_file(dir.file("MENDO-b"), "");
+  std::vector<std::string> names;
+  platform::PrefixListing listing;
+  std::string name;
+  for (bool found = listing.find_first(dir.path(), ".MENDO-", &name); found;
+       found = listing.find_next(&name))
+    names.push_back(name);
+  EXPECT_EQ(names, std::vector<std::string>{".MENDO-a"});
 }
 
 // The open of a listed name takes a regular file only, whatever stands in

@@ -1,11 +1,12 @@
 #include "platform/files.h"
 
-#include "platform/directory.h"
-
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "platform/directory.h"
+#include "platform/stream.h"
 #include "tests/support/run_program.h"
 
 using platform::NewFile;
@@ -77,31 +78,26 @@ TEST(NewFile, FailsInAFolderThatIsNotThere) {
   EXPECT_FALSE(file.is_open());
 }
 
-TEST(NewFile, ScratchCopiesOutFromItsStartAndLeavesNoEntry) {
+TEST(CopyFile, CopiesFromTheFirstByteWhateverThePosition) {
   TempDir dir;
   std::string bytes;
   for (int i = 0; i < 20000; ++i)
     bytes += "1,2,Invented_Node,Somewhere,Nobody,000-0000,9600\r\n";
-  {
-    NewFile scratch;
-    ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
-    EXPECT_TRUE(scratch.path().empty());
-    ASSERT_TRUE(scratch.write(bytes.data(), bytes.size()));
-    EXPECT_EQ(scratch.place(dir.file("NODELIST.001").c_str()), Placed::failed);
-    std::int64_t size = 0;
-    ASSERT_TRUE(platform::file_size(scratch.file(), &size));
-    EXPECT_EQ(size, static_cast<std::int64_t>(bytes.size()));
+  NewFile from;
+  ASSERT_TRUE(from.create(dir.path(), prefix));
+  ASSERT_TRUE(from.write(bytes.data(), bytes.size()));
+  std::int64_t size = 0;
+  ASSERT_TRUE(platform::file_size(from.file(), &size));
+  EXPECT_EQ(size, static_cast<std::int64_t>(bytes.size()));
 
-    NewFile out;
-    ASSERT_TRUE(out.create(dir.path(), prefix));
-    char block[4096];
-    EXPECT_EQ(platform::copy_file(scratch.file(), out.file(), block, sizeof block),
-              platform::Copied::copied);
-    std::string copied = read_file(out.path());
-    EXPECT_EQ(copied.size(), bytes.size());
-    EXPECT_TRUE(copied == bytes);
-  }
-  EXPECT_TRUE(leftovers(dir.path()).empty());
+  NewFile out;
+  ASSERT_TRUE(out.create(dir.path(), prefix));
+  char block[4096];
+  EXPECT_EQ(platform::copy_file(from.file(), out.file(), block, sizeof block),
+            platform::Copied::copied);
+  std::string copied = read_file(out.path());
+  EXPECT_EQ(copied.size(), bytes.size());
+  EXPECT_TRUE(copied == bytes);
 }
 
 TEST(CreateExclusive, RefusesAnyEntryOfTheName) {
@@ -132,23 +128,6 @@ TEST(RemoveLeftover, RemovesAFreeTemporaryFileAndLeavesAHeldOne) {
             std::vector<std::string>{held.path().substr(dir.path().size() + 1)});
   EXPECT_EQ(held.place(dir.file("NODELIST.359").c_str()), Placed::placed);
   EXPECT_EQ(read_file(dir.file("NODELIST.359")), "being written");
-}
-
-TEST(PrefixListing, ListsOnlyNamesWithThePrefix) {
-  TempDir dir;
-  write_file(dir.file(".MENDO-a"), "");
-  write_file(dir.file(".MENDO-"), "");
-  write_file(dir.file(".other"), "");
-  write_file(dir.file("NODELIST.359"), "");
-  write_file(dir.file("MENDO-b"), "");
-  EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{".MENDO-a"});
-}
-
-TEST(JoinPath, AddsTheSeparatorOnlyWhereMissing) {
-  std::string sep(1, platform::separator());
-  EXPECT_EQ(platform::join_path("", "a"), "a");
-  EXPECT_EQ(platform::join_path("nl", "a"), "nl" + sep + "a");
-  EXPECT_EQ(platform::join_path("nl" + sep, "a"), "nl" + sep + "a");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/directory.h"
 #include "tests/support/run_program.h"
 
 using platform::Leftover;
@@ -78,16 +79,6 @@ TEST(PosixNewFile, IsReadableByAllLessTheUmask) {
     ASSERT_EQ(::stat(dir.file("NODELIST." + std::to_string(mask)).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644 & ~mask);
   }
-}
-
-TEST(PosixLeftover, AScratchFileHasNoEntryEvenWhileOpen) {
-  // So a kill leaves nothing in the temporary folder.
-  TempDir dir;
-  NewFile scratch;
-  ASSERT_TRUE(scratch.create_scratch(dir.path(), prefix));
-  platform::PrefixListing listing;
-  std::string name;
-  EXPECT_FALSE(listing.find_first(dir.path(), prefix, &name)) << name;
 }
 
 TEST(PosixLeftover, ACleanupNeverTakesAFileThatIsBeingBorn) {

@@ -1,4 +1,4 @@
-// reduce_line on lines as the reader delivers them.
+// reduce_line on lines as the reader delivers them (KeepLineEnd::as_read).
 
 #include "reducer/reducer.h"
 
@@ -39,6 +39,11 @@ TEST(ReduceLine, KeepsKeywordNumberAndSysop) {
       {";Comment", ";Comment", "comment without newline stays without"},
       {" ;x,1,a,b,c,p\n", " ;x,1,-,-,c,,,\n", "blank before ; is no comment"},
       {"Hub,2,a,b,c", "Hub,2,-,-,c,,,\n", "last line without newline"},
+      {",123,Name,Place,Sysop,Phone\r\n", ",123,-,-,Sysop,,,\n", "CR LF, as read"},
+      {"Zone,1,Name,Place,Sysop\r\n", "Zone,1,-,-,Sysop\n,,,\n", "sysop takes the CR LF"},
+      {";Comment\r\n", ";Comment\n", "comment with CR LF"},
+      {"Hub,2,a,b,c\r\r\n", "Hub,2,-,-,c\r\n,,,\n", "a CR before the CR LF is text"},
+      {"Hub,2,a,b,c\r", "Hub,2,-,-,c\r,,,\n", "a last CR without LF is text"},
       {std::string("Pvt,9\0,a,b,S\0p,,\n", 18), std::string("Pvt,9\0,-,-,S\0p,,,\n", 18),
        "NUL is an ordinary character"},
   };

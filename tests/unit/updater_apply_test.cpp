@@ -70,7 +70,7 @@ Applying apply_text(const std::string& old_text, const std::string& diff_text,
                     std::size_t chunk = SIZE_MAX) {
   TempDir dir;
   StringSource old_source(old_text, chunk), diff_source(diff_text, chunk);
-  static updater::TextCursor old_cursor, diff_cursor;
+  static nl::TextCursor old_cursor, diff_cursor;
   old_cursor.start(&old_source);
   diff_cursor.start(&diff_source);
   static updater::ListWriter writer;

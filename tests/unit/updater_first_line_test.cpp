@@ -1,6 +1,7 @@
 // The pure parts of MENDO's reading: the first line's date, day number,
 // check value and digest; the commands of a nodediff; the calendar.
 
+#include "updater/commands.h"
 #include "updater/first_line.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,11 @@ TEST(Calendar, DayOfYear) {
   EXPECT_EQ(updater::day_of_year({2000, 3, 1}), 61);
   EXPECT_FALSE(updater::is_calendar_date(1997, 4, 31));
   EXPECT_TRUE(updater::is_calendar_date(2000, 2, 29));
+  EXPECT_FALSE(updater::is_calendar_date(1900, 2, 29));
+  // Out of range, not taken modulo anything: 257 is 1 in a byte.
+  EXPECT_FALSE(updater::is_calendar_date(1997, 1, 257));
+  EXPECT_FALSE(updater::is_calendar_date(1997, 13, 1));
+  EXPECT_FALSE(updater::is_calendar_date(1997, 0, 1));
   EXPECT_TRUE((Date{1997, 1, 3}) > (Date{1996, 12, 27}));
 }
 

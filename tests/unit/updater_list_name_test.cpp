@@ -27,22 +27,28 @@ TEST(ListName, BaseAsTheStartFileWritesIt) {
   EXPECT_EQ(updater::written_base("nodelistx.352", "nodelist"), "nodelist");
 }
 
-TEST(ListName, TheOtherToolsSearch) {
+TEST(ListName, NamedWithTheBaseAsTheSearchTakesIt) {
+  const std::string separated = std::string("d2") + platform::separator() + "nodelist";
   const struct {
-    std::vector<std::string> entries;
-    const char* chosen;
+    std::string entry;
+    std::string base;
+    bool named;
     const char* why;
   } cases[] = {
-      {{"nodelist.003", "nodelist.362"}, "nodelist.362", "after the new year 362 outranks 003"},
-      {{"nodelist.003", "nodelist.z62", "nodediff.365"}, "nodelist.003", "a digit first"},
-      {{"NODELIST.99", "nodelist.365"}, "NODELIST.99", "compared as text"},
-      {{"nodelist.000"}, "", "an extension that reads as zero"},
-      {{"nodediff.003"}, "", "another base"},
-      {{}, "", "nothing"},
+      {"nodelist.003", "nodelist", true, "the base and a dot"},
+      {"NodeList.Z03", "NODELIST", true, "letters in either case"},
+      {"nodelist.", "nodelist", true, "an empty extension"},
+      {"nodelist", "nodelist", false, "no dot"},
+      {"nodelistx.003", "nodelist", false, "a longer base"},
+      {"nodelist.003", "nodelist*", false, "a * in the base is no wildcard"},
+      {"nodelist*.003", "nodelist*", true, "a * in the base matches itself"},
+      {"nodelis1.003", "nodelis?", false, "a ? in the base is no wildcard"},
+      {"nodelis?.003", "nodelis?", true, "a ? in the base matches itself"},
+      {separated + ".003", separated, false, "a base with a separator names nothing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(updater::searched_list(c.entries, "nodelist"), c.chosen);
+    EXPECT_EQ(updater::named_with_base(c.entry, c.base), c.named);
   }
 }
 

@@ -3,6 +3,7 @@
 // the invented words the lines are made of, and the calendar of the first
 // line.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -98,37 +99,27 @@ struct Date {
   int year = 2027, month = 1, day = 1;
 };
 
+/// The same day in the calendar of the standard library.
+inline std::chrono::year_month_day calendar(Date d) {
+  return std::chrono::year{d.year} / d.month / d.day;
+}
+
 /// Days since 1 January 1970 (negative before it).
 inline std::int64_t days_since_epoch(Date d) {
-  const int y = d.year - (d.month <= 2 ? 1 : 0);
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned year_of_era = static_cast<unsigned>(y - era * 400);
-  const unsigned month_from_march = static_cast<unsigned>(d.month > 2 ? d.month - 3 : d.month + 9);
-  const unsigned day_of_year = (153 * month_from_march + 2) / 5 + static_cast<unsigned>(d.day) - 1;
-  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
+  return std::chrono::sys_days{calendar(d)}.time_since_epoch().count();
 }
 
 inline Date date_from_days(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const unsigned day_of_era = static_cast<unsigned>(days - era * 146097);
-  const unsigned year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const unsigned day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const unsigned month_from_march = (5 * day_of_year + 2) / 153;
-  Date d;
-  d.day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
-  d.month = static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
-  d.year = static_cast<int>(year_of_era + era * 400) + (d.month <= 2 ? 1 : 0);
-  return d;
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{days}}};
+  return Date{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+              static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
+// The range of each part is checked first: the standard library keeps a day
+// and a month in a byte, and one out of range would wrap.
 inline bool valid_date(Date d) {
-  if (d.year < 1 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1)
-    return false;
-  return date_from_days(days_since_epoch(d)).month == d.month;
+  return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+         d.day <= 31 && calendar(d).ok();
 }
 
 inline Date days_later(Date d, int days) { return date_from_days(days_since_epoch(d) + days); }
@@ -137,13 +128,13 @@ inline Date days_later(Date d, int days) { return date_from_days(days_since_epoc
 /// lists write it: ";A Synthetic Nodelist for Friday, January 1, 2027 -- Day
 /// number 001 : ". Its length is returned; `out` holds at least 96 bytes.
 inline std::size_t first_line_head(Date date, char* out, std::size_t room) {
-  static const char* const weekdays[] = {"Thursday", "Friday",  "Saturday", "Sunday",
-                                         "Monday",   "Tuesday", "Wednesday"};
+  static const char* const weekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                         "Thursday", "Friday", "Saturday"};
   static const char* const months[] = {"January",   "February", "March",    "April",
                                        "May",       "June",     "July",     "August",
                                        "September", "October",  "November", "December"};
   const std::int64_t days = days_since_epoch(date);
-  const int weekday = static_cast<int>(((days % 7) + 7) % 7);
+  const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{calendar(date)}}.c_encoding();
   const std::int64_t day_number = days - days_since_epoch(Date{date.year, 1, 1}) + 1;
   const int size = std::snprintf(
       out, room, ";A Synthetic Nodelist for %s, %s %d, %d -- Day number %03d : ", weekdays[weekday],

@@ -1,4 +1,4 @@
-#include "tools/nlgen_week.h"
+#include "nlgen/nlgen_week.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,10 @@
-#include "updater/text_cursor.h"
+#include "common/text/text_cursor.h"
 
 #include <cstring>
 
 #include "common/text/dos_text.h"
-#include "updater/list_writer.h"
 
-namespace updater {
+namespace nl {
 
 namespace {
 
@@ -16,43 +15,26 @@ const char* find_lf(const char* from, const char* to) {
 }  // namespace
 
 void TextCursor::start(platform::File file) {
-  file_ = file;
-  source_ = nullptr;
-  sink_ = nullptr;
-  at_end_ = failed_ = mid_line_ = false;
-  last_of_block_ = 0;
-  pos_ = end_ = block_;
+  input_.start(file);
+  mid_line_ = false;
+  block_[0] = 0;
+  pos_ = end_ = block_ + 1;
 }
 
-void TextCursor::start(nl::ByteSource* source) {
+void TextCursor::start(ByteSource* source) {
   start(platform::File{});
-  source_ = source;
+  input_.start(source);
 }
 
 bool TextCursor::refill() {
-  if (at_end_)
+  if (input_.at_end())
     return false;
-  if (end_ > block_)
-    last_of_block_ = end_[-1];
-  std::ptrdiff_t n = source_ ? source_->read_some(block_, block_size)
-                             : platform::read_some(file_, block_, block_size);
-  pos_ = end_ = block_;
-  if (n <= 0) {
-    failed_ = n < 0;
-    at_end_ = true;
-    return false;
-  }
-  // A Ctrl-Z ends the text: nothing from it on is ever read.
-  const std::size_t text = nl::text_size(block_, static_cast<std::size_t>(n));
-  end_ = block_ + text;
-  if (text < static_cast<std::size_t>(n))
-    at_end_ = true;
-  if (sink_ && end_ > block_)
-    sink_->feed(block_, static_cast<std::size_t>(end_ - block_));
-  return end_ > block_;
+  char* fresh = input_.refill(block_, sizeof block_, end_ - 1, &end_);
+  pos_ = fresh;
+  return input_.take(fresh, &end_);
 }
 
-std::uint64_t TextCursor::copy_lines(std::uint64_t count, ListWriter& out) {
+std::uint64_t TextCursor::copy_lines(std::uint64_t count, LineSink& out) {
   std::uint64_t copied = 0;
   while (copied < count) {
     if (pos_ == end_ && !refill()) {
@@ -73,7 +55,7 @@ std::uint64_t TextCursor::copy_lines(std::uint64_t count, ListWriter& out) {
         break;
       }
       // An LF alone goes out as CR LF.
-      if (!after_cr(lf)) {
+      if (!crlf_at(lf)) {
         out.write(span, static_cast<std::size_t>(lf - span));
         out.write("\r\n", 2);
         span = lf + 1;
@@ -115,7 +97,6 @@ std::uint64_t TextCursor::skip_lines(std::uint64_t count) {
 bool TextCursor::read_line(char* head, std::size_t capacity, std::size_t* size, bool* whole) {
   *size = 0;
   std::size_t length = 0;
-  // The byte taken last, which is text unless an LF follows it.
   bool ended = false;
   for (;;) {
     if (pos_ == end_ && !refill())
@@ -128,7 +109,7 @@ bool TextCursor::read_line(char* head, std::size_t capacity, std::size_t* size, 
     pos_ = const_cast<char*>(stop);
     if (lf) {
       // The CR of a CR LF is the line end's.
-      if (length > 0 && after_cr(lf))
+      if (length > 0 && crlf_at(lf))
         --length;
       ++pos_;
       ended = true;
@@ -151,4 +132,4 @@ void TextCursor::skip_rest() {
     pos_ = end_;
 }
 
-}  // namespace updater
+}  // namespace nl

@@ -37,9 +37,9 @@
 #include <string>
 #include <string_view>
 
+#include "nlgen/nlgen_parts.h"
+#include "nlgen/nlgen_week.h"
 #include "platform/stream.h"
-#include "tools/nlgen_parts.h"
-#include "tools/nlgen_week.h"
 
 namespace {
 

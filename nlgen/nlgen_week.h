@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "tools/nlgen_parts.h"
+#include "nlgen/nlgen_parts.h"
 
 namespace nlgen {
 
