@@ -6,8 +6,8 @@
 
 #include "platform/directory.h"
 #include "updater/apply.h"
+#include "updater/archive/packed_format.h"
 #include "updater/messages.h"
-#include "updater/packed_format.h"
 
 namespace updater {
 

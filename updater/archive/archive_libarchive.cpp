@@ -2,7 +2,7 @@
 // the compressions the library holds itself. No read filter is enabled at
 // all (the formats unpack their own members), so no filter that would
 // start another program can be chosen by what a file holds.
-#include "updater/archive.h"
+#include "updater/archive/archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -12,7 +12,7 @@
 
 #include "platform/directory.h"
 #include "platform/files.h"
-#include "updater/packed_format.h"
+#include "updater/archive/packed_format.h"
 
 namespace updater {
 
