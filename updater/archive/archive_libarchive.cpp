@@ -8,6 +8,7 @@
 #include <archive_entry.h>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/directory.h"
@@ -89,6 +90,81 @@ bool is_read_here(PackedFormat format) {
          format == PackedFormat::rar || format == PackedFormat::seven_zip;
 }
 
+std::uint32_t crc32(const unsigned char* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit)
+      crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+// A RAR 4 file ends with its end-of-archive block: a 16-bit CRC, the type
+// 0x7B, two bytes of flags and the block's size (7 to 13 bytes with the
+// optional fields), the CRC being the low half of the CRC-32 of what
+// follows it.
+bool ends_as_rar4(const unsigned char* tail, std::size_t size) {
+  for (std::size_t length = 7; length <= 13 && length <= size; ++length) {
+    const unsigned char* block = tail + size - length;
+    if (block[2] == 0x7B && std::size_t(block[5] | block[6] << 8) == length &&
+        (crc32(block + 2, length - 2) & 0xFFFF) == unsigned(block[0] | block[1] << 8))
+      return true;
+  }
+  return false;
+}
+
+// A number of RAR 5 in 7-bit groups, the low first; false past `end`.
+bool read_vint(const unsigned char*& at, const unsigned char* end, std::uint64_t* value) {
+  *value = 0;
+  for (int shift = 0; at < end && shift < 64; shift += 7) {
+    unsigned char byte = *at++;
+    *value |= std::uint64_t(byte & 0x7F) << shift;
+    if (!(byte & 0x80))
+      return true;
+  }
+  return false;
+}
+
+// A RAR 5 file ends with its end-of-archive header: a CRC-32 of the rest,
+// the header's size, its type 5, its flags and the end's own flags.
+bool ends_as_rar5(const unsigned char* tail, std::size_t size) {
+  for (std::size_t length = 8; length <= size; ++length) {
+    const unsigned char* block = tail + size - length;
+    const unsigned char* end = tail + size;
+    const unsigned char* at = block + 4;
+    std::uint64_t header_size = 0, type = 0;
+    if (!read_vint(at, end, &header_size) || header_size != std::uint64_t(end - at))
+      continue;
+    const unsigned char* body = block + 4;
+    std::uint32_t stated = std::uint32_t(block[0]) | std::uint32_t(block[1]) << 8 |
+                           std::uint32_t(block[2]) << 16 | std::uint32_t(block[3]) << 24;
+    if (read_vint(at, end, &type) && type == 5 && crc32(body, std::size_t(end - body)) == stated)
+      return true;
+  }
+  return false;
+}
+
+// Whether the file ends as an archive of its format ends. A RAR reader
+// takes a file cut between two members for a whole archive of fewer
+// members, so its end block is looked for here; the other formats' readers
+// see a cut themselves (zip and 7z keep their directory at the end, LHA
+// ends with a zero byte).
+bool ends_whole(struct archive* archive, const State& state) {
+  int format = archive_format(archive);
+  if (format != ARCHIVE_FORMAT_RAR && format != ARCHIVE_FORMAT_RAR_V5)
+    return true;
+  unsigned char tail[32];
+  std::int64_t from =
+      state.size > std::int64_t(sizeof tail) ? state.size - std::int64_t(sizeof tail) : 0;
+  std::ptrdiff_t got =
+      platform::read_at(state.file, from, reinterpret_cast<char*>(tail), sizeof tail);
+  if (got <= 0)
+    return false;
+  std::size_t size = static_cast<std::size_t>(got);
+  return format == ARCHIVE_FORMAT_RAR ? ends_as_rar4(tail, size) : ends_as_rar5(tail, size);
+}
+
 }  // namespace
 
 bool archive_reading_built() { return true; }
@@ -157,11 +233,11 @@ ArchiveNext ArchiveReader::next_member(std::string* name) {
   for (;;) {
     struct archive_entry* entry = nullptr;
     int result = archive_read_next_header(state_->archive, &entry);
-    if (result == ARCHIVE_EOF)
+    if (result == ARCHIVE_EOF && ends_whole(state_->archive, *state_))
       return ArchiveNext::end;
     // A warning (a name the locale cannot show, say) still gives a member;
     // anything worse leaves the rest unreadable.
-    if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+    if (result == ARCHIVE_EOF || (result != ARCHIVE_OK && result != ARCHIVE_WARN)) {
       state_->dead = true;
       return ArchiveNext::damaged;
     }
