@@ -159,13 +159,25 @@ TEST(ArchiveFixtures, ReadsEveryFormatAsBsdtarExtractsItAndRefusesWhatItCannot) 
 TEST(ArchiveFixtures, AnArchiveCutShortIsNeverReadToAnEnd) {
   if (!updater::archive_reading_built())
     GTEST_SKIP() << "this build reads no archives";
-  for (const char* file :
-       {"zip_deflate.zip", "test_read_format_lha_lh6.lzh", "test_read_format_rar_compress_best.rar",
-        "test_read_format_rar5_solid.rar", "test_read_format_7zip_lzma2.7z"}) {
-    std::string whole = testing_support::read_file(fixture_dir + file);
-    for (std::size_t keep : {whole.size() - 1, whole.size() * 2 / 3, whole.size() / 3,
-                             std::size_t{8}}) {
-      SCOPED_TRACE(std::string(file) + " cut to " + std::to_string(keep) + " bytes");
+  // Cut inside a member, past the signature, and (where the format marks
+  // its end: zip and 7z by their directory, RAR 5 by its end header) by one
+  // byte or between two members. A RAR 4 or LHA file may end without a
+  // mark, so one cut after a member reads as whole there.
+  const struct {
+    const char* file;
+    std::vector<std::size_t> keep;
+  } cases[] = {
+      {"zip_deflate.zip", {302, 200, 100, 8}},
+      {"test_read_format_7zip_lzma2.7z", {1491, 1000, 500, 8}},
+      {"test_read_format_rar5_solid.rar", {1049, 700, 400, 8}},
+      {"test_read_format_lha_lh6.lzh", {300, 150, 8}},
+      {"test_read_format_rar_compress_best.rar", {8000, 4000, 8}},
+  };
+  for (const auto& c : cases) {
+    std::string whole = testing_support::read_file(fixture_dir + c.file);
+    for (std::size_t keep : c.keep) {
+      SCOPED_TRACE(std::string(c.file) + " cut to " + std::to_string(keep) + " bytes");
+      ASSERT_LT(keep, whole.size());
       Read read = read_archive(whole.substr(0, keep));
       EXPECT_NE(read.stop, Stop::end) << read;
     }

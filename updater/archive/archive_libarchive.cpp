@@ -100,20 +100,6 @@ std::uint32_t crc32(const unsigned char* bytes, std::size_t size) {
   return ~crc;
 }
 
-// A RAR 4 file ends with its end-of-archive block: a 16-bit CRC, the type
-// 0x7B, two bytes of flags and the block's size (7 to 13 bytes with the
-// optional fields), the CRC being the low half of the CRC-32 of what
-// follows it.
-bool ends_as_rar4(const unsigned char* tail, std::size_t size) {
-  for (std::size_t length = 7; length <= 13 && length <= size; ++length) {
-    const unsigned char* block = tail + size - length;
-    if (block[2] == 0x7B && std::size_t(block[5] | block[6] << 8) == length &&
-        (crc32(block + 2, length - 2) & 0xFFFF) == unsigned(block[0] | block[1] << 8))
-      return true;
-  }
-  return false;
-}
-
 // A number of RAR 5 in 7-bit groups, the low first; false past `end`.
 bool read_vint(const unsigned char*& at, const unsigned char* end, std::uint64_t* value) {
   *value = 0;
@@ -145,24 +131,22 @@ bool ends_as_rar5(const unsigned char* tail, std::size_t size) {
   return false;
 }
 
-// Whether the file ends as an archive of its format ends. A RAR reader
+// Whether the file ends as an archive of its format ends. The RAR 5 reader
 // takes a file cut between two members for a whole archive of fewer
-// members, so its end block is looked for here; the other formats' readers
-// see a cut themselves (zip and 7z keep their directory at the end, LHA
-// ends with a zero byte).
+// members, so its end-of-archive header, which every RAR 5 file ends with,
+// is looked for here. zip and 7z keep their directory at the end, so their
+// readers see a cut themselves; RAR 4 and LHA files may end without a mark
+// (old RAR versions write no end block, and not every LHA writer its
+// closing zero byte), so there the last member read whole is the end.
 bool ends_whole(struct archive* archive, const State& state) {
-  int format = archive_format(archive);
-  if (format != ARCHIVE_FORMAT_RAR && format != ARCHIVE_FORMAT_RAR_V5)
+  if (archive_format(archive) != ARCHIVE_FORMAT_RAR_V5)
     return true;
   unsigned char tail[32];
   std::int64_t from =
       state.size > std::int64_t(sizeof tail) ? state.size - std::int64_t(sizeof tail) : 0;
   std::ptrdiff_t got =
       platform::read_at(state.file, from, reinterpret_cast<char*>(tail), sizeof tail);
-  if (got <= 0)
-    return false;
-  std::size_t size = static_cast<std::size_t>(got);
-  return format == ARCHIVE_FORMAT_RAR ? ends_as_rar4(tail, size) : ends_as_rar5(tail, size);
+  return got > 0 && ends_as_rar5(tail, static_cast<std::size_t>(got));
 }
 
 }  // namespace
