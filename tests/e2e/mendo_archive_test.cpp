@@ -122,12 +122,12 @@ TEST(MendoArchives, ReadsEveryFormatsMembersAsTexts) {
        .messages = passed_over("nodediff.z01:INVENTED.TXT") + up_to_date},
       {.why = "LHA -lh6-, directories and links skipped",
        .files = {{"nodediff.l01", fixture("test_read_format_lha_lh6.lzh")}},
-       .messages = passed_over("nodediff.l01:file1") + passed_over("nodediff.l01:file2") +
-                   up_to_date},
+       .messages =
+           passed_over("nodediff.l01:file1") + passed_over("nodediff.l01:file2") + up_to_date},
       {.why = "LHA -lh7-",
        .files = {{"nodediff.l01", fixture("test_read_format_lha_lh7.lzh")}},
-       .messages = passed_over("nodediff.l01:file1") + passed_over("nodediff.l01:file2") +
-                   up_to_date},
+       .messages =
+           passed_over("nodediff.l01:file1") + passed_over("nodediff.l01:file2") + up_to_date},
       {.why = "RAR 4",
        .files = {{"nodediff.r01", fixture("test_read_format_rar_compress_best.rar")}},
        .messages = passed_over("nodediff.r01:LibarchiveAddingTest.html") +
