@@ -45,7 +45,7 @@ bool file_size(File file, std::int64_t* size);
 
 /// Reads up to `capacity` bytes at `offset` of a regular file, leaving its
 /// position where it is: as read_some, the count read, 0 at the end, -1 on
-/// an error, and -1 always on a host that cannot read at a position alone.
+/// an error.
 std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity);
 
 /// Sets up the standard streams at the start of a tool, before it opens any

@@ -95,8 +95,27 @@ bool file_size(File file, std::int64_t* size) {
 }
 
 // A read at a position moves the position of a handle opened for
-// synchronous reading, so this host reads at none.
-std::ptrdiff_t read_at(File, std::int64_t, char*, std::size_t) { return -1; }
+// synchronous reading: the position is taken first and put back after.
+std::ptrdiff_t read_at(File file, std::int64_t offset, char* buffer, std::size_t capacity) {
+  if (capacity > largest_transfer)
+    capacity = largest_transfer;
+  HANDLE handle = to_handle(file);
+  LARGE_INTEGER here;
+  if (offset < 0 || !SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT))
+    return -1;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD n = 0;
+  bool read = ReadFile(handle, buffer, static_cast<DWORD>(capacity), &n, &at);
+  // A read that starts at or past the end fails with this error.
+  bool past_end = !read && GetLastError() == ERROR_HANDLE_EOF;
+  if (!SetFilePointerEx(handle, here, nullptr, FILE_BEGIN))
+    return -1;
+  if (read)
+    return static_cast<std::ptrdiff_t>(n);
+  return past_end ? 0 : -1;
+}
 
 // Windows has no signal for a broken pipe: a write to a pipe whose reader has
 // gone fails, which on standard error is one more write nobody reads and on

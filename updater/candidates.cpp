@@ -6,10 +6,10 @@
 
 #include "common/text/dos_text.h"
 #include "platform/directory.h"
+#include "updater/archive/packed_format.h"
 #include "updater/commands.h"
 #include "updater/list_name.h"
 #include "updater/messages.h"
-#include "updater/packed_format.h"
 
 namespace updater {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/nodelist/nodelist_location.h"
+#include "updater/archive/member_source.h"
 #include "updater/first_line.h"
 #include "updater/text_input.h"
 
@@ -80,18 +81,6 @@ public:
   bool gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note);
 
 private:
-  // The members of the archive being read, in turn.
-  class MemberSource final : public nl::ByteSource {
-  public:
-    explicit MemberSource(ArchiveReader* archive) : archive_(archive) {}
-    std::ptrdiff_t read_some(char* buffer, std::size_t capacity) override {
-      return archive_->read_some(buffer, capacity);
-    }
-
-  private:
-    ArchiveReader* archive_;
-  };
-
   void gather_archive(const std::string& path, const std::string& entry, NoteSink note,
                       std::vector<Candidate>* found);
   void gather_entry(const std::string& dir, const std::string& entry, bool list_folder,

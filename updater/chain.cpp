@@ -6,7 +6,6 @@
 #include "updater/apply.h"
 #include "updater/list_name.h"
 #include "updater/list_writer.h"
-#include "common/text/text_cursor.h"
 
 namespace updater {
 

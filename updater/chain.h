@@ -18,7 +18,6 @@
 #include "updater/first_line.h"
 #include "updater/list_writer.h"
 #include "updater/report.h"
-#include "common/text/text_cursor.h"
 #include "updater/text_input.h"
 
 namespace updater {

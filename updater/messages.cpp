@@ -34,7 +34,11 @@ const nl::ToolTexts texts = {
     "\n"
     "Example, the current list for the statistics, the folders unchanged:\n"
     "  MENDO -O | SELDE -S\n",
+#ifdef NL_WITHOUT_ARCHIVES
+    "MENDO " NL_VERSION " (built without archive reading: packed files are not unpacked)",
+#else
     "MENDO " NL_VERSION,
+#endif
     "\n"
     "Standard error tells, after the banner, each file passed over and why,\n"
     "each nodediff applied and the CRC of the list it made (-Q leaves these\n"

@@ -10,7 +10,8 @@
 #include "common/text/line_reader.h"
 #include "common/text/text_cursor.h"
 #include "platform/stream.h"
-#include "updater/archive.h"
+#include "updater/archive/archive.h"
+#include "updater/archive/member_source.h"
 
 namespace updater {
 
@@ -44,17 +45,6 @@ public:
 
 private:
   bool open_bytes(const TextPlace& place);
-
-  class MemberSource final : public nl::ByteSource {
-  public:
-    explicit MemberSource(ArchiveReader* archive) : archive_(archive) {}
-    std::ptrdiff_t read_some(char* buffer, std::size_t capacity) override {
-      return archive_->read_some(buffer, capacity);
-    }
-
-  private:
-    ArchiveReader* archive_;
-  };
 
   platform::File file_;
   ArchiveReader archive_;

@@ -91,7 +91,12 @@ inline const std::string usage =
     crlf("\nusage: MENDO [-Quiet] [-Prune] [-C<config_file>] [-Output >current_nodelist]"
          "\nSET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n");
 inline const std::string trailer = crlf("\ndone!\n");
+#ifdef NL_WITHOUT_ARCHIVES
+inline const std::string version =
+    crlf("MENDO " NL_VERSION " (built without archive reading: packed files are not unpacked)\n");
+#else
 inline const std::string version = crlf("MENDO " NL_VERSION "\n");
+#endif
 
 /// Standard error of a run that writes the message `lines` (each ending in
 /// "\n") after the banner and succeeds.

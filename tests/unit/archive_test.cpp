@@ -1,4 +1,4 @@
-#include "updater/archive.h"
+#include "updater/archive/archive.h"
 
 #include "platform/stream.h"
 

@@ -1,6 +1,6 @@
 // The archive reader of a build without the archive library: nothing is
 // unpacked, and every packed file is passed over by its signature.
-#include "updater/archive.h"
+#include "updater/archive/archive.h"
 
 namespace updater {
 

@@ -1,4 +1,4 @@
-#include "updater/packed_format.h"
+#include "updater/archive/packed_format.h"
 
 #include <cstring>
 

@@ -2,17 +2,18 @@
 // the compressions the library holds itself. No read filter is enabled at
 // all (the formats unpack their own members), so no filter that would
 // start another program can be chosen by what a file holds.
-#include "updater/archive.h"
+#include "updater/archive/archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/directory.h"
 #include "platform/stream.h"
-#include "updater/packed_format.h"
+#include "updater/archive/packed_format.h"
 
 namespace updater {
 
@@ -89,6 +90,65 @@ bool is_read_here(PackedFormat format) {
          format == PackedFormat::rar || format == PackedFormat::seven_zip;
 }
 
+std::uint32_t crc32(const unsigned char* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit)
+      crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+// A number of RAR 5 in 7-bit groups, the low first; false past `end`.
+bool read_vint(const unsigned char*& at, const unsigned char* end, std::uint64_t* value) {
+  *value = 0;
+  for (int shift = 0; at < end && shift < 64; shift += 7) {
+    unsigned char byte = *at++;
+    *value |= std::uint64_t(byte & 0x7F) << shift;
+    if (!(byte & 0x80))
+      return true;
+  }
+  return false;
+}
+
+// A RAR 5 file ends with its end-of-archive header: a CRC-32 of the rest,
+// the header's size, its type 5, its flags and the end's own flags.
+bool ends_as_rar5(const unsigned char* tail, std::size_t size) {
+  for (std::size_t length = 8; length <= size; ++length) {
+    const unsigned char* block = tail + size - length;
+    const unsigned char* end = tail + size;
+    const unsigned char* at = block + 4;
+    std::uint64_t header_size = 0, type = 0;
+    if (!read_vint(at, end, &header_size) || header_size != std::uint64_t(end - at))
+      continue;
+    const unsigned char* body = block + 4;
+    std::uint32_t stated = std::uint32_t(block[0]) | std::uint32_t(block[1]) << 8 |
+                           std::uint32_t(block[2]) << 16 | std::uint32_t(block[3]) << 24;
+    if (read_vint(at, end, &type) && type == 5 && crc32(body, std::size_t(end - body)) == stated)
+      return true;
+  }
+  return false;
+}
+
+// Whether the file ends as an archive of its format ends. The RAR 5 reader
+// takes a file cut between two members for a whole archive of fewer
+// members, so its end-of-archive header, which every RAR 5 file ends with,
+// is looked for here. zip and 7z keep their directory at the end, so their
+// readers see a cut themselves; RAR 4 and LHA files may end without a mark
+// (old RAR versions write no end block, and not every LHA writer its
+// closing zero byte), so there the last member read whole is the end.
+bool ends_whole(struct archive* archive, const State& state) {
+  if (archive_format(archive) != ARCHIVE_FORMAT_RAR_V5)
+    return true;
+  unsigned char tail[32];
+  std::int64_t from =
+      state.size > std::int64_t(sizeof tail) ? state.size - std::int64_t(sizeof tail) : 0;
+  std::ptrdiff_t got =
+      platform::read_at(state.file, from, reinterpret_cast<char*>(tail), sizeof tail);
+  return got > 0 && ends_as_rar5(tail, static_cast<std::size_t>(got));
+}
+
 }  // namespace
 
 bool archive_reading_built() { return true; }
@@ -157,11 +217,11 @@ ArchiveNext ArchiveReader::next_member(std::string* name) {
   for (;;) {
     struct archive_entry* entry = nullptr;
     int result = archive_read_next_header(state_->archive, &entry);
-    if (result == ARCHIVE_EOF)
+    if (result == ARCHIVE_EOF && ends_whole(state_->archive, *state_))
       return ArchiveNext::end;
     // A warning (a name the locale cannot show, say) still gives a member;
     // anything worse leaves the rest unreadable.
-    if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+    if (result == ARCHIVE_EOF || (result != ARCHIVE_OK && result != ARCHIVE_WARN)) {
       state_->dead = true;
       return ArchiveNext::damaged;
     }
