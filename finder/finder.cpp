@@ -48,12 +48,32 @@ const nl::ToolTexts texts = {
     "by the third part:\n"
     "SET NL=<path_of_nodelist>[;path_of_nodediff][;nodelist][;nodediff]\n"
     "When every term is an exact address, the reading stops once each is found;\n"
-    "with --verify the whole list is read. Exit status 3: nothing was found, or\n"
-    "an exact address was not; the run is complete.\n"
+    "with --verify the whole list is read.\n"
     "\n"
-    "Example, is a node listed:\n"
+    "Example, is a node listed (status 0) or not (status 3):\n"
     "  TROVO -Q 2:5020/1042 > /dev/null; echo $?\n",
     "TROVO " NL_VERSION,
+    "\n"
+    "With --verify the nodelist's own check value, the CRC-16 at the end of its\n"
+    "first line, is compared with its contents as they are read; after the\n"
+    "entries and the notes, standard error tells one of (NAME being the\n"
+    "nodelist's name):\n"
+    "  NAME: CRC 56661 ok\n"
+    "  NAME: CRC mismatch (first line 56661, contents 12345)!\n"
+    "  NAME: no CRC in its first line!\n"
+    "  NAME: changed while it was read!\n"
+    "The entries are written all the same; the last three end the run with exit\n"
+    "status 1. -Q leaves the first out.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  an entry was written, and one for every exact address\n"
+    "  1  a bad command line or any failure, a CRC mismatch under --verify included\n"
+    "  2  the program file is not the one built (its self-check failed);\n"
+    "     nothing is written\n"
+    "  3  nothing was written, or nothing for an exact address; the run is\n"
+    "     complete. A failure gives 1 all the same\n"
+    "When standard output is a pipe whose reader has gone, the run ends\n"
+    "silently (SIGPIPE).\n",
 };
 
 void note(std::string_view a, std::string_view b = {}, std::string_view c = {},

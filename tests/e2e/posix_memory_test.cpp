@@ -122,7 +122,7 @@ TEST(PosixMemory, KruneWithAVastSelectorFileEndsWithTheMemoryMessage) {
     run_under_limits(c, options);
 }
 
-TEST(PosixMemory, VarpoWithAVastSettingEndsWithTheMemoryMessage) {
+TEST(PosixMemory, AVastSettingEndsWithTheMemoryMessage) {
   if (std::string why = limit_unusable(); !why.empty())
     GTEST_SKIP() << why;
   TempDir dir;
@@ -135,6 +135,8 @@ TEST(PosixMemory, VarpoWithAVastSettingEndsWithTheMemoryMessage) {
   const Case cases[] = {
       {VARPO_PATH, {"-C" + config}, "VARPO -C<setting>"},
       {VARPO_PATH, {"-C" + config, "--verify"}, "VARPO -C<setting> --verify"},
+      {TROVO_PATH, {"-C" + config, "2:*/*"}, "TROVO -C<setting> 2:*/*"},
+      {TROVO_PATH, {"-C" + config, "--verify", "2:*/*"}, "TROVO -C<setting> --verify 2:*/*"},
   };
   for (const Case& c : cases)
     run_under_limits(c, RunOptions{});
@@ -171,6 +173,7 @@ TEST(PosixMemory, DirectorySearchWithoutMemoryEndsWithTheMemoryMessage) {
   } cases[] = {
       {VARPO_PATH, {}, testing_support::varpo::banner},
       {KRUNE_PATH, {"+1:"}, testing_support::krune::banner + testing_support::krune::echo("+1: ")},
+      {TROVO_PATH, {"1:*/*"}, testing_support::trovo::banner + testing_support::trovo::echo("1:*/* ")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);

@@ -36,6 +36,7 @@ const Tool tools[] = {
     {KRUNE_PATH, {"--verify", "+1:", "+2:"}, false, "KRUNE +1: +2:"},
     {KRUNE_PATH, {"--verify", "+1:"}, false, "KRUNE +1:, which stops early"},
     {SELDE_PATH, {"-A", "--verify"}, true, "SELDE -A, the list as standard input"},
+    {TROVO_PATH, {"--verify", "*:*/*"}, false, "TROVO *:*/*"},
 };
 
 // Writes `bytes` over the file at `path` as a copy does: cut to nothing,

@@ -19,6 +19,7 @@ using testing_support::write_file;
 
 namespace krune = testing_support::krune;
 namespace selde = testing_support::selde;
+namespace trovo = testing_support::trovo;
 namespace varpo = testing_support::varpo;
 
 namespace {
@@ -265,6 +266,17 @@ TEST(Verify, HelpVersionAndVerifyAreExactWordsTakenOut) {
       {"--help", KRUNE_PATH, {"--help"}, krune::banner, help, "", 0},
       {"--help of SELDE", SELDE_PATH, {"--help"}, selde::banner, help, "", 0},
       {"--help of VARPO", VARPO_PATH, {"--help"}, varpo::banner, help, "", 0},
+      {"--version of TROVO", TROVO_PATH, {"--version"}, trovo::banner, trovo::version, "", 0},
+      {"--help of TROVO", TROVO_PATH, {"--help"}, trovo::banner, help, "", 0},
+      {"and over TROVO's terms, before any is looked at",
+       TROVO_PATH,
+       {"2:50*/*", "--help", "-Q"},
+       trovo::banner,
+       help,
+       "",
+       0},
+      {"--verify alone is no term of TROVO", TROVO_PATH, {"--verify"}, trovo::banner, "",
+       trovo::usage, 1},
       {"--help wins over --version",
        SELDE_PATH,
        {"--version", "--help"},
