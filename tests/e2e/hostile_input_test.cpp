@@ -1,4 +1,4 @@
-// The three tools on input no nodelist holds: a line of 100 MB, and a
+// The tools on input no nodelist holds: a line of 100 MB, and a
 // megabyte of random bytes. Each reads it to its end in memory that does not
 // grow with the line, and writes what a plain model of the input says.
 
@@ -42,6 +42,8 @@ const Tool varpo{"VARPO", testing_support::varpo_program, false,
                  testing_support::varpo::banner + testing_support::varpo::trailer};
 const Tool krune{"KRUNE", testing_support::krune_program, false,
                  testing_support::krune::banner + testing_support::krune::trailer};
+const Tool trovo{"TROVO", testing_support::trovo_program, false,
+                 testing_support::trovo::banner + testing_support::trovo::trailer};
 
 // Runs `tool` with `args` on the nodelist.001 in `dir`; standard output goes
 // to `stdout_path` when one is given.
@@ -121,6 +123,8 @@ TEST(HostileInput, LineOf100MegabytesInFixedMemory) {
     Repeated input;
     Repeated out;
     const char* why;
+    /// Standard error when it is more than the banner and the trailer.
+    std::string err = {};
   } cases[] = {
       {selde,
        {"-Summary"},
@@ -137,6 +141,14 @@ TEST(HostileInput, LineOf100MegabytesInFixedMemory) {
        {zone1 + ",1,", "x", line_size, "\r\n" + node2 + "Zone,2,Two,Here,Op,0,9600,\r\n"},
        {zone1 + ",1,", "x", line_size, "\r\n" + node2},
        "in a selected zone it is written whole, piece by piece"},
+      {trovo,
+       {"-Q", "1:1/*"},
+       {zone1 + ",1,", "x", line_size, "\r\n" + node2},
+       {"1:1/0 " + zone1 + "1:1/2 " + node2, "", 0, ""},
+       "it is no entry, the entries around it are found",
+       testing_support::trovo::banner +
+           crlf("\nline 2 of nodelist.001 is longer than 65536 characters: no entry\n") +
+           testing_support::trovo::trailer},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tool.name) + ": " + c.why);
@@ -149,7 +161,7 @@ TEST(HostileInput, LineOf100MegabytesInFixedMemory) {
     TempDir dir;
     c.input.write_to(dir.file("nodelist.001"));
     RunResult result = run_on_list(c.tool, dir, c.args, dir.file("out"));
-    EXPECT_EQ(result.err, c.tool.banner_and_trailer);
+    EXPECT_EQ(result.err, c.err.empty() ? c.tool.banner_and_trailer : c.err);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(c.out.difference(read_file(dir.file("out"))), "");
     if (result.peak_memory_kib != 0) {
