@@ -173,7 +173,9 @@ TEST(PosixMemory, DirectorySearchWithoutMemoryEndsWithTheMemoryMessage) {
   } cases[] = {
       {VARPO_PATH, {}, testing_support::varpo::banner},
       {KRUNE_PATH, {"+1:"}, testing_support::krune::banner + testing_support::krune::echo("+1: ")},
-      {TROVO_PATH, {"1:*/*"}, testing_support::trovo::banner + testing_support::trovo::echo("1:*/* ")},
+      {TROVO_PATH,
+       {"1:*/*"},
+       testing_support::trovo::banner + testing_support::trovo::echo("1:*/* ")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
