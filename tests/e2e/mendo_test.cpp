@@ -53,8 +53,8 @@ const std::string step_008 = ts::mendo::step_line(
 std::string other_w008() {
   std::vector<std::string> body = fixture_body(2);
   // Made in its place before the last line, not inserted as a temporary:
-  // g++ 12 with link-time optimization for arm64 takes that insert for an
-  // overread (-Wstringop-overread).
+  // g++ 12's cross compilers for arm64 and s390x, with link-time
+  // optimization, take that insert for an overread (-Wstringop-overread).
   body.emplace(body.end() - 1);
   body[body.size() - 2] = ",91,Reissued_Point,Redcliff_NL,Dirk_Dunmere,7-000-000-0091,300,MO";
   return fixture_list("January 8, 2027", "008", body);
