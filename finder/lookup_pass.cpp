@@ -223,7 +223,7 @@ void LookupPass::take_line(std::string_view line) {
     write_found(fields, kind);
 }
 
-bool LookupPass::run_may_match(std::string_view run, std::uint64_t* lines) const {
+bool LookupPass::run_may_match(std::string_view run) const {
   bool address_possible = query_.patterns.empty();
   // An exact pattern that may name an entry of the run must see it, found
   // or not: it names the first entry of its address alone.
@@ -236,13 +236,11 @@ bool LookupPass::run_may_match(std::string_view run, std::uint64_t* lines) const
     address_possible = address_possible || possible;
     exact_possible = possible && pattern.exact;
   }
-  *lines = nl::byte_scan::count_byte(run.data(), run.size(), '\n');
   return address_possible && (exact_possible || !has_anchor_ || holds_anchor(run, anchor_));
 }
 
-bool LookupPass::take_run(std::string_view run) {
-  std::uint64_t lines = 0;
-  if (!run_may_match(run, &lines)) {
+bool LookupPass::take_run(std::string_view run, std::uint64_t lines) {
+  if (!run_may_match(run)) {
     line_number_ += lines;
     return true;
   }
@@ -292,7 +290,9 @@ bool LookupPass::assemble_line(nl::LineReader& reader, std::string_view piece,
 }
 
 PassStop LookupPass::find_entries(nl::LineReader& reader) {
-  if (!take_run(pending_))
+  // What an early stop or a long line left of a run: its lines counted
+  // anew, which happens once a stop.
+  if (!take_run(pending_, nl::byte_scan::count_byte(pending_.data(), pending_.size(), '\n')))
     return PassStop::all_found;
   pending_ = {};
   if (all_found())
@@ -314,7 +314,7 @@ PassStop LookupPass::find_entries(nl::LineReader& reader) {
     }
     if (all_found())
       return PassStop::all_found;
-    if (!take_run(rest))
+    if (!take_run(rest, run.rest_lines))
       return PassStop::all_found;
   }
   return PassStop::end_of_input;

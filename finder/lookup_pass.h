@@ -62,12 +62,12 @@ public:
 private:
   // A line of the list that is whole, its line end left out.
   void take_line(std::string_view line);
-  // The lines of a run, each ending in CR LF; false when the early stop
-  // came among them (the rest is left in pending_).
-  bool take_run(std::string_view run);
+  // The `lines` lines of a run, each ending in CR LF; false when the early
+  // stop came among them (the rest is left in pending_).
+  bool take_run(std::string_view run, std::uint64_t lines);
   // Whether any line of a run, all plain entries of the current net, could
-  // be found; counts the run's lines.
-  bool run_may_match(std::string_view run, std::uint64_t* lines) const;
+  // be found.
+  bool run_may_match(std::string_view run) const;
   bool pattern_matches(const AddressPattern& pattern, std::string_view node) const;
   bool terms_match(const EntryFields& fields, EntryKind kind) const;
   void write_found(const EntryFields& fields, EntryKind kind);

@@ -82,7 +82,7 @@ bool LineReader::next_piece(std::string_view* line) {
 bool LineReader::next_run(LineRun* run, const ByteSet& stops) {
   if (!next(&run->first))
     return false;
-  run->rest = take_crlf_lines(stops);
+  run->rest = take_crlf_lines(stops, &run->rest_lines);
   return true;
 }
 
@@ -91,7 +91,8 @@ bool LineReader::next_run(LineRun* run, const ByteSet& stops) {
 // whose LF lies in the block is the piece next() would bring, read or no
 // read before it, so the take runs up to the end of the data; the block
 // moves only in the next call.
-std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
+std::string_view LineReader::take_crlf_lines(const ByteSet& stops, std::size_t* lines) {
+  *lines = 0;
   if (keep_line_end_ != KeepLineEnd::as_read || pos_ == end_)
     return {};
   // The lines taken run from pos_ to `line`, the start of the next one.
@@ -111,6 +112,7 @@ std::string_view LineReader::take_crlf_lines(const ByteSet& stops) {
       break;
     bits &= bits - 1;
     line = lf + 1;
+    ++*lines;
   }
   std::string_view taken(pos_, static_cast<std::size_t>(line - pos_));
   pos_ = line;

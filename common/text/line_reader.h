@@ -54,6 +54,8 @@ private:
 struct LineRun {
   std::string_view first;
   std::string_view rest;
+  /// The lines of `rest`.
+  std::size_t rest_lines = 0;
 };
 
 class LineReader {
@@ -95,7 +97,7 @@ private:
   bool next_piece(std::string_view* line);
   bool next_whole(std::string_view* line);
   // The run behind the current position, for next_run().
-  std::string_view take_crlf_lines(const ByteSet& stops);
+  std::string_view take_crlf_lines(const ByteSet& stops, std::size_t* lines);
   // Moves what is left to the front of the block and reads more behind it;
   // false when nothing more can come.
   bool refill();

@@ -114,13 +114,27 @@ std::size_t find_pair(const char* p, std::size_t size, FoldedByte first, FoldedB
   // The offsets that have a byte `distance` after them: both loads stay
   // inside the text.
   const std::size_t candidates = size - distance;
+  auto pairs_at = [&](std::size_t at) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + distance));
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, m1), v1),
+                         _mm_cmpeq_epi8(_mm_or_si128(b, m2), v2));
+  };
   std::size_t i = 0;
+  // Four vectors a round, one test of them all: a pair is rare in the texts
+  // searched.
+  for (; candidates - i >= 64; i += 64) {
+    __m128i q0 = pairs_at(i), q1 = pairs_at(i + 16), q2 = pairs_at(i + 32), q3 = pairs_at(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(q0, q1), _mm_or_si128(q2, q3))) == 0)
+      continue;
+    auto bits = [](__m128i q) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(q)));
+    };
+    const std::uint64_t hits = bits(q0) | bits(q1) << 16 | bits(q2) << 32 | bits(q3) << 48;
+    return i + static_cast<std::size_t>(std::countr_zero(hits));
+  }
   for (; candidates - i >= 16; i += 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + distance));
-    __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, m1), v1),
-                                 _mm_cmpeq_epi8(_mm_or_si128(b, m2), v2));
-    if (auto hits = static_cast<unsigned>(_mm_movemask_epi8(both)))
+    if (auto hits = static_cast<unsigned>(_mm_movemask_epi8(pairs_at(i))))
       return i + static_cast<std::size_t>(std::countr_zero(hits));
   }
   return i + find_pair_portable(p + i, size - i, first, second, distance);

@@ -213,6 +213,8 @@ Lines read_taking_lines(const std::string& bytes) {
   nl::LineRun run;
   while (reader->next_run(&run, stops)) {
     lines.emplace_back(run.first);
+    EXPECT_EQ(run.rest_lines,
+              static_cast<std::size_t>(std::count(run.rest.begin(), run.rest.end(), '\n')));
     if (!run.rest.empty()) {
       EXPECT_EQ(run.rest.data(), run.first.data() + run.first.size());
       lines.push_back("taken " + std::string(run.rest));
