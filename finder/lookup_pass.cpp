@@ -257,6 +257,17 @@ bool LookupPass::take_run(std::string_view run, std::uint64_t lines) {
   return true;
 }
 
+void LookupPass::take_long_line(std::string_view start) {
+  // No entry, but a Zone, Region, Host or Hub line still places the lines
+  // below it, when its keyword and number stand whole in its first piece.
+  start = start.substr(0, nl::line_capacity);
+  const std::size_t comma = start.find(',');
+  if (comma == std::string_view::npos || start.find(',', comma + 1) == std::string_view::npos)
+    return;
+  const EntryHead head = split_head(start);
+  position_.enter(kind_of(head.keyword), head.number);
+}
+
 bool LookupPass::assemble_line(nl::LineReader& reader, std::string_view piece,
                                std::string_view* rest, std::string_view* line) {
   char* buffer = line_.get();
@@ -306,6 +317,7 @@ PassStop LookupPass::find_entries(nl::LineReader& reader) {
     } else {
       std::string_view line;
       if (!assemble_line(reader, run.first, &rest, &line)) {
+        take_long_line(line);
         long_line_number_ = line_number_;
         pending_ = rest;
         return PassStop::long_line;

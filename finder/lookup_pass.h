@@ -62,6 +62,8 @@ public:
 private:
   // A line of the list that is whole, its line end left out.
   void take_line(std::string_view line);
+  // A line too long to be an entry, by the part of it held from its start.
+  void take_long_line(std::string_view start);
   // The `lines` lines of a run, each ending in CR LF; false when the early
   // stop came among them (the rest is left in pending_).
   bool take_run(std::string_view run, std::uint64_t lines);

@@ -83,9 +83,15 @@ ModelResult model(const Query& query, std::string_view nodelist) {
     const std::string line = read.substr(at, stop - at);
     at = stop + 1;
     ++number;
-    if (line.size() > finder::longest_entry) {
+    bool too_long = line.size() > finder::longest_entry;
+    if (too_long) {
       result.long_lines.push_back(number);
-      continue;
+      // No entry, but a header whose keyword and number stand in the first
+      // 1023 characters still places the lines below it.
+      const std::string first = line.substr(0, 1023);
+      const std::size_t comma = first.find(',');
+      if (comma == std::string::npos || first.find(',', comma + 1) == std::string::npos)
+        continue;
     }
     if (line.empty() || line[0] == ';')
       continue;
@@ -106,6 +112,8 @@ ModelResult model(const Query& query, std::string_view nodelist) {
       node = "0";
       header = true;
     }
+    if (too_long)
+      continue;
     auto part = [](std::string_view p, bool set, const std::string& value) {
       return p == "*" || (set && p == value);
     };

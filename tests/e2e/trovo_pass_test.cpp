@@ -133,6 +133,40 @@ TEST(TrovoPass, ALineOverTheLimitIsNoEntryAndTheEntriesAfterItAreFound) {
   EXPECT_EQ(result.status, 0);
 }
 
+TEST(TrovoPass, AHeaderOverTheLimitStillPlacesTheLinesBelowIt) {
+  // The Host line of net 5021 is no entry, but the node below it is of net
+  // 5021, not 5020; a Hub line over the limit the same.
+  const std::string list = head + "Host,5021," + std::string(70000, 'h') + "\r\n" +
+                           ",1,Net_Node,P,S,0,300,CM\r\n" + "Hub,100," + std::string(70000, 'u') +
+                           "\r\n" + ",2,Hub_Node,P,S,0,300,CM\r\n";
+  RunResult result = run_on_nodelist(trovo_program, list, {"-Q", "-Full", "2:5021/*"});
+  EXPECT_EQ(result.out, crlf("2:5021/1\n"
+                             "  keyword   (node)\n"
+                             "  system    Net Node\n"
+                             "  place     P\n"
+                             "  sysop     S\n"
+                             "  phone     0\n"
+                             "  speed     300\n"
+                             "  flags     CM\n"
+                             "  uplink    2:5021/0 (Host), 2:2/0 (Zone)\n"
+                             "\n"
+                             "2:5021/2\n"
+                             "  keyword   (node)\n"
+                             "  system    Hub Node\n"
+                             "  place     P\n"
+                             "  sysop     S\n"
+                             "  phone     0\n"
+                             "  speed     300\n"
+                             "  flags     CM\n"
+                             "  uplink    2:5021/100 (Hub), 2:5021/0 (Host), 2:2/0 (Zone)\n"));
+  EXPECT_EQ(result.err,
+            banner +
+                crlf("\nline 4 of nodelist.001 is longer than 65536 characters: no entry\n"
+                     "\nline 6 of nodelist.001 is longer than 65536 characters: no entry\n") +
+                trailer);
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST(TrovoPass, LongLinesInPiecesKeepTheirAddressAndLineNumbers) {
   // A line of 1500 characters comes in pieces; the lines behind it keep
   // their place, whether the pieces end in CR LF or LF alone.
