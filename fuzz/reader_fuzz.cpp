@@ -5,6 +5,7 @@
 // the run behind it, whose lines must be the pieces that would have come one
 // by one.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view taken = run.rest;
     FUZZ_CHECK(as_read || taken.empty());
     FUZZ_CHECK(taken.empty() || taken.data() == piece.data() + piece.size());
+    FUZZ_CHECK(run.rest_lines ==
+               static_cast<std::size_t>(std::count(taken.begin(), taken.end(), '\n')));
     raw += taken;
     while (!taken.empty()) {
       std::size_t lf = taken.find('\n');
