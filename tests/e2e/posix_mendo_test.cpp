@@ -1,6 +1,6 @@
 // MENDO where a POSIX host shows what can go wrong: a full disk, a read
 // error, a FIFO or a device under a candidate's name, a kill while the list
-// is written, two runs at once, and the memory a very long line takes.
+// is written, runs side by side, and the memory a very long line takes.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -383,6 +384,48 @@ TEST(MendoHostile, TwoRunsAtOnceLeaveOneCorrectList) {
     }
     EXPECT_EQ(ts::folder_names(dir.path()),
               (std::vector<std::string>{"nodediff.008", "nodelist.001", "nodelist.008"}));
+    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+  }
+}
+
+// Ten runs at once, every other one with -P: each run ends well, whichever
+// of them writes the list, prunes the old one or finds either done.
+TEST(MendoHostile, TenRunsAtOnceSomeWithPruneAllEndWell) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "48", "--bytes", "10000000"});
+  ASSERT_FALSE(week.diff.empty());
+  const std::string written = ts::mendo::written_line("nodelist.008");
+  const std::string found = ts::mendo::up_to_date_line("nodelist.008");
+  const std::string removed = ts::mendo::removed_line("nodelist.001");
+  const std::vector<std::string> ends = {done_err(written), done_err(found),
+                                         done_err(written + removed), done_err(found + removed)};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    RunOptions options;
+    options.env = {{"NL", dir.path()}, {"ERR", dir.file("err")}};
+    const RunResult result = run_script("for i in 0 1 2 3 4 5 6 7 8 9; do\n"
+                                        "  p=; [ $((i % 2)) = 0 ] && p=-P\n"
+                                        "  \"$1\" -Q $p 2>\"$ERR$i\" & eval pid$i=$!\n"
+                                        "done\n"
+                                        "for i in 0 1 2 3 4 5 6 7 8 9; do\n"
+                                        "  eval wait \\$pid$i; printf '%s ' $?\n"
+                                        "done\n",
+                                        {}, options);
+    EXPECT_EQ(result.out, "0 0 0 0 0 0 0 0 0 0 ") << "every run ends well";
+    int removals = 0;
+    for (int i = 0; i < 10; ++i) {
+      const std::string text = read_file(dir.file("err" + std::to_string(i)));
+      EXPECT_NE(std::find(ends.begin(), ends.end(), text), ends.end()) << text;
+      removals += text.find(removed) != std::string::npos;
+      fs::remove(dir.file("err" + std::to_string(i)));
+    }
+    EXPECT_LE(removals, 5);
+    EXPECT_EQ(ts::folder_names(dir.path()),
+              (std::vector<std::string>{"nodediff.008", "nodelist.008"}));
     EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
   }
 }
