@@ -81,7 +81,25 @@ private:
 /// directory) is not opened, and the open never waits for it.
 bool open_listed_file(const char* path, File* file);
 
-/// Removes the file `path`; false when it could not be removed.
-bool remove_file(const char* path);
+/// How the removal of a file ended.
+enum class Removed {
+  removed,  ///< the file was removed
+  gone,     ///< nothing stood there any more: another program removed it first
+  failed,   ///< the host refused
+};
+
+/// Removes the file `path`.
+Removed remove_file(const char* path);
+
+/// Whether nothing stands at `path` any more (a name listed that another
+/// program has removed since): the host says the entry is not found. False
+/// for anything that stands there, whatever it is, and when the host cannot
+/// tell.
+bool entry_missing(const char* path);
+
+/// Whether the folders `a` and `b` are one folder of the disk, however each
+/// is written: the same device and inode, or on Windows the same volume and
+/// file id. False when either cannot be examined.
+bool same_directory(const std::string& a, const std::string& b);
 
 }  // namespace platform

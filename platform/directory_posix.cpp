@@ -183,6 +183,25 @@ bool open_listed_file(const char* path, File* file) {
   return open_without_blocking(path, file);
 }
 
-bool remove_file(const char* path) { return ::unlink(path) == 0; }
+Removed remove_file(const char* path) {
+  if (::unlink(path) == 0)
+    return Removed::removed;
+  return errno == ENOENT ? Removed::gone : Removed::failed;
+}
+
+bool entry_missing(const char* path) {
+  struct stat info;
+  return ::lstat(path, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool same_directory(const std::string& a, const std::string& b) {
+  // An empty folder is the current one.
+  struct stat info_a, info_b;
+  if (::stat(a.empty() ? "." : a.c_str(), &info_a) != 0 ||
+      ::stat(b.empty() ? "." : b.c_str(), &info_b) != 0)
+    return false;
+  return S_ISDIR(info_a.st_mode) && S_ISDIR(info_b.st_mode) && info_a.st_dev == info_b.st_dev &&
+         info_a.st_ino == info_b.st_ino;
+}
 
 }  // namespace platform

@@ -146,6 +146,48 @@ bool open_listed_file(const char* path, File* file) {
   return true;
 }
 
-bool remove_file(const char* path) { return DeleteFileW(wide_path(path).c_str()) != 0; }
+Removed remove_file(const char* path) {
+  if (DeleteFileW(wide_path(path).c_str()) != 0)
+    return Removed::removed;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Removed::gone
+                                                                        : Removed::failed;
+}
+
+bool entry_missing(const char* path) {
+  if (GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+    return false;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+namespace {
+
+// The volume and file id of the folder `path`; false when it cannot be
+// opened as one.
+bool folder_id(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  // Opened for its attributes alone, sharing everything, so that no other
+  // program's use of the folder is disturbed.
+  HANDLE folder =
+      CreateFileW(wide_path(path.empty() ? "." : path.c_str()).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE)
+    return false;
+  bool found = GetFileInformationByHandle(folder, info) != 0 &&
+               (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(folder);
+  return found;
+}
+
+}  // namespace
+
+bool same_directory(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION info_a, info_b;
+  return folder_id(a, &info_a) && folder_id(b, &info_b) &&
+         info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+         info_a.nFileIndexLow == info_b.nFileIndexLow;
+}
 
 }  // namespace platform

@@ -45,6 +45,9 @@ TextClass classify_diff(nl::LineReader& reader, Command command, Candidate* text
       text->has_result = true;
       text->result_date = added.date();
       text->added_line = added.digest();
+      text->has_day_number = added.has_day_number();
+      if (text->has_day_number)
+        std::copy_n(added.day_number().data(), 3, text->day_number);
       return read_failed_or(reader, TextClass::diff);
     }
     bool at_end;
@@ -122,14 +125,19 @@ void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
   entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
 }
 
-// Whether two folders of the setting are written as one: the same text,
-// whichever separator ends it ("/a/" and "/a\" on a host that takes both).
-bool same_folder(std::string_view a, std::string_view b) {
-  while (!a.empty() && platform::is_separator(a.back()))
-    a.remove_suffix(1);
-  while (!b.empty() && platform::is_separator(b.back()))
-    b.remove_suffix(1);
-  return a == b;
+// Whether two folders of the setting are one: one folder of the disk,
+// however each is written ("/a" and "/a/."), or, where the host cannot tell,
+// the same text whichever separator ends it ("/a/" and "/a\" on a host that
+// takes both).
+bool same_folder(const std::string& a, const std::string& b) {
+  if (platform::same_directory(a, b))
+    return true;
+  std::string_view text_a = a, text_b = b;
+  while (!text_a.empty() && platform::is_separator(text_a.back()))
+    text_a.remove_suffix(1);
+  while (!text_b.empty() && platform::is_separator(text_b.back()))
+    text_b.remove_suffix(1);
+  return text_a == text_b;
 }
 
 }  // namespace
@@ -139,6 +147,10 @@ bool same_folder(std::string_view a, std::string_view b) {
 void CandidateGatherer::gather_archive(const std::string& path, const std::string& entry,
                                        NoteSink note, std::vector<Candidate>* found) {
   if (archive_.open(path.c_str()) != ArchiveOpen::opened) {
+    if (platform::entry_missing(path.c_str())) {
+      met_gone_ = true;
+      return;
+    }
     note(damaged_note(entry), LineKind::note);
     return;
   }
@@ -191,7 +203,10 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
   std::string path = dir + entry;
   platform::File file;
   if (!platform::open_listed_file(path.c_str(), &file)) {
-    note(read_error(entry), LineKind::error);
+    if (platform::entry_missing(path.c_str()))
+      met_gone_ = true;
+    else
+      note(read_error(entry), LineKind::error);
     return;
   }
   char head[packed_signature_size];
@@ -228,7 +243,10 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
   text.place = TextPlace{path, -1};
   text.in_list_folder = list_folder;
   if (!input_.open(text.place, nl::KeepLineEnd::as_read)) {
-    note(read_error(entry), LineKind::error);
+    if (platform::entry_missing(path.c_str()))
+      met_gone_ = true;
+    else
+      note(read_error(entry), LineKind::error);
     return;
   }
   TextClass found_class = classify_text(input_.reader(), &text);
@@ -239,6 +257,7 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
 
 bool CandidateGatherer::gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found,
                                NoteSink note) {
+  met_gone_ = false;
   try {
     std::vector<std::string> entries;
     list_entries(setting.nodelist_dir, setting, &entries);
@@ -253,6 +272,13 @@ bool CandidateGatherer::gather(const nl::NodelistSetting& setting, std::vector<C
     return false;
   }
   return true;
+}
+
+bool any_gone(const std::vector<Candidate>& candidates) {
+  for (const Candidate& c : candidates)
+    if (platform::entry_missing(c.place.path.c_str()))
+      return true;
+  return false;
 }
 
 }  // namespace updater

@@ -31,7 +31,8 @@ struct Candidate {
   /// A list's date; a diff's base date (its first line's).
   Date date;
   LineDigest first_line;
-  /// A list's day number, when its first line gives one.
+  /// A list's day number, when its first line gives one; a diff's, of the
+  /// line it adds first.
   bool has_day_number = false;
   char day_number[3] = {};
   /// A diff: whether its first added line was found and dated, and that line.
@@ -80,6 +81,10 @@ public:
   /// gets a note. False when memory ran short.
   bool gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note);
 
+  /// Whether the last gathering met an entry listed and then gone when it
+  /// was opened: a run beside this one has moved the folders on.
+  bool met_gone() const { return met_gone_; }
+
 private:
   void gather_archive(const std::string& path, const std::string& entry, NoteSink note,
                       std::vector<Candidate>* found);
@@ -90,6 +95,10 @@ private:
   MemberSource member_source_{&archive_};
   std::optional<nl::LineReader> reader_;
   TextInput input_;
+  bool met_gone_ = false;
 };
+
+/// Whether a candidate's file is gone from its folder since it was listed.
+bool any_gone(const std::vector<Candidate>& candidates);
 
 }  // namespace updater

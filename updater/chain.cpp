@@ -39,17 +39,31 @@ RunEnd Chain::verify_start_alone() {
   return verify_start(crc, whole);
 }
 
-// A write into the work folder failed: the folder, as the error names it.
-RunEnd Chain::write_failed() const {
-  return report_of(Event::write_failed, work_dir_.empty() ? std::string(".") : work_dir_);
+// A write of the list `list_name` failed. In the nodelist folder the work
+// file becomes that list, and the error names it; in the temporary folder
+// (-O) it is named as what it is.
+RunEnd Chain::write_failed(const std::string& list_name) const {
+  if (temporary_)
+    return report_of(Event::work_file_failed, work_dir_.empty() ? std::string(".") : work_dir_);
+  return report_of(Event::write_failed, list_name);
 }
 
-// A new file of the work folder, as `making_`.
-RunEnd Chain::new_work_file() {
+// A new file of the work folder for the list `list_name`, as `making_`.
+RunEnd Chain::new_work_file(const std::string& list_name) {
   making_ = std::make_unique<platform::NewFile>();
   if (!making_->create(work_dir_, work_file_prefix))
-    return write_failed();
+    return write_failed(list_name);
   return {};
+}
+
+// The name of the list `diff` makes: its first line's, once written, else
+// the one its first added line gives.
+std::string Chain::made_name(const Candidate& diff) const {
+  const FirstLineScan& first = writer_.first_line();
+  if (first.has_date())
+    return name_for(first.has_day_number() ? first.day_number() : std::string_view(), first.date());
+  return name_for(diff.has_day_number ? std::string_view(diff.day_number, 3) : std::string_view(),
+                  diff.result_date);
 }
 
 RunEnd Chain::fits(const Candidate& diff, ReportSink& sink, bool* fitting) {
@@ -70,7 +84,9 @@ RunEnd Chain::fits(const Candidate& diff, ReportSink& sink, bool* fitting) {
 RunEnd Chain::apply_one(std::size_t index, ReportSink& sink) {
   Candidate& diff = (*candidates_)[index];
   diff.tried = true;
-  if (RunEnd end = new_work_file())
+  if (RunEnd end = new_work_file(
+          name_for(diff.has_day_number ? std::string_view(diff.day_number, 3) : std::string_view(),
+                   diff.result_date)))
     return end;
   if (!old_input_.open(current_.place, &old_cursor_))
     return report_of(Event::read_failed, current_.name);
@@ -116,7 +132,7 @@ RunEnd Chain::apply_one(std::size_t index, ReportSink& sink) {
     return {};
   case Applied::not_written: break;
   }
-  return write_failed();
+  return write_failed(made_name(diff));
 }
 
 // The list just made from the diff `index`, summing to `crc`, joins the
@@ -227,9 +243,10 @@ int start_choice(const std::vector<Candidate>& candidates) {
 }
 
 bool Chain::start(std::vector<Candidate>* all, const std::string& folder,
-                  const std::string& list_base) {
+                  const std::string& list_base, bool temporary) {
   candidates_ = all;
   work_dir_ = folder;
+  temporary_ = temporary;
   for (const Candidate& c : *all)
     if (c.kind == TextKind::list)
       seen_first_lines_.push_back(c.first_line);
@@ -275,7 +292,7 @@ std::string Chain::current_file_name() const {
 RunEnd Chain::make_own_copy() {
   if (current_.made)
     return {};
-  if (RunEnd end = new_work_file())
+  if (RunEnd end = new_work_file(current_file_name()))
     return end;
   if (!old_input_.open(current_.place, &old_cursor_))
     return report_of(Event::read_failed, current_.name);
@@ -284,7 +301,8 @@ RunEnd Chain::make_own_copy() {
   bool read_failed = old_cursor_.failed();
   old_input_.close();
   if (!copied)
-    return read_failed ? report_of(Event::read_failed, current_.name) : write_failed();
+    return read_failed ? report_of(Event::read_failed, current_.name)
+                       : write_failed(current_file_name());
   current_.place = TextPlace{making_->path(), -1};
   current_.made = std::move(making_);
   return {};

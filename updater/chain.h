@@ -56,9 +56,10 @@ public:
   Chain& operator=(const Chain&) = delete;
 
   /// Starts at the list start_choice picks; false when there is none. Lists
-  /// are made in `work_dir`; `base` is the base name they take.
+  /// are made in `work_dir`, the host's temporary folder when `temporary`;
+  /// `base` is the base name they take.
   bool start(std::vector<Candidate>* candidates, const std::string& work_dir,
-             const std::string& base);
+             const std::string& base, bool temporary = false);
 
   /// Applies every diff that continues the current list, round by round, and
   /// checks the start's own sum. Each failure is reported; one that leaves
@@ -97,8 +98,9 @@ private:
   std::string name_for(std::string_view day_number, Date date) const;
   RunEnd verify_start(const nl::NodelistCrc& crc, bool read_whole) const;
   RunEnd verify_start_alone();
-  RunEnd write_failed() const;
-  RunEnd new_work_file();
+  RunEnd write_failed(const std::string& list_name) const;
+  RunEnd new_work_file(const std::string& list_name);
+  std::string made_name(const Candidate& diff) const;
   RunEnd fits(const Candidate& diff, ReportSink& sink, bool* fitting);
   RunEnd apply_one(std::size_t index, ReportSink& sink);
   void keep_made(std::size_t index, std::uint16_t crc);
@@ -108,6 +110,7 @@ private:
 
   std::vector<Candidate>* candidates_ = nullptr;
   std::string work_dir_;
+  bool temporary_ = false;
   std::string base_;
   CurrentList current_;
   std::vector<Result> results_;

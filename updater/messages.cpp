@@ -1,5 +1,7 @@
 #include "updater/messages.h"
 
+#include "common/text/printable_name.h"
+
 namespace updater {
 
 const nl::ToolTexts texts = {
@@ -67,68 +69,79 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+// A name as every message prints it: its control bytes as "?", so that no
+// name breaks its line or forges lines of its own.
+std::string shown(std::string_view name) { return nl::printable_name(name); }
+
 }  // namespace
 
-std::string empty_note(std::string_view name) { return joined({name, ": empty, passed over\n"}); }
+std::string empty_note(std::string_view name) {
+  return joined({shown(name), ": empty, passed over\n"});
+}
 
 std::string damaged_note(std::string_view name) {
-  return joined({name, ": damaged or cut short, passed over\n"});
+  return joined({shown(name), ": damaged or cut short, passed over\n"});
 }
 
 std::string unread_format_note(std::string_view name, std::string_view format) {
-  return joined({name, ": ", format, " archive, which MENDO does not unpack, passed over\n"});
+  return joined(
+      {shown(name), ": ", format, " archive, which MENDO does not unpack, passed over\n"});
 }
 
 std::string no_library_note(std::string_view name, std::string_view format) {
-  return joined({name, ": ", format, " archive, which this build cannot unpack, passed over\n"});
+  return joined(
+      {shown(name), ": ", format, " archive, which this build cannot unpack, passed over\n"});
 }
 
 std::string not_a_list_note(std::string_view name) {
-  return joined({name, ": neither a nodelist nor a nodediff, passed over\n"});
+  return joined({shown(name), ": neither a nodelist nor a nodediff, passed over\n"});
 }
 
 std::string undated_list_note(std::string_view name) {
-  return joined({name, ": no date in its first line, passed over\n"});
+  return joined({shown(name), ": no date in its first line, passed over\n"});
 }
 
 std::string undated_diff_note(std::string_view name) {
-  return joined({name, ": no date in its first line or in the line it adds first, passed over\n"});
+  return joined(
+      {shown(name), ": no date in its first line or in the line it adds first, passed over\n"});
 }
 
 std::string bad_diff_note(std::string_view name) {
-  return joined({name, ": a bad command before its first A, passed over\n"});
+  return joined({shown(name), ": a bad command before its first A, passed over\n"});
 }
 
 std::string other_choice_note(std::string_view other, std::string_view current, bool krune_too) {
-  return joined({"note: ", krune_too ? "VARPO and KRUNE read " : "VARPO reads ", other, ", not ",
-                 current, "\n"});
+  return joined({"note: ", krune_too ? "VARPO and KRUNE read " : "VARPO reads ", shown(other),
+                 ", not ", current, "\n"});
 }
 
 std::string step_line(std::string_view new_name, std::string_view old_name,
                       std::string_view diff_name, std::uint16_t crc) {
-  return joined({new_name, " from ", old_name, " and ", diff_name, ": CRC ",
+  return joined({shown(new_name), " from ", shown(old_name), " and ", shown(diff_name), ": CRC ",
                  nl::crc_value_text(crc).view(), " ok\n"});
 }
 
-std::string written_line(std::string_view name) { return joined({name, " written\n"}); }
+std::string written_line(std::string_view name) { return joined({shown(name), " written\n"}); }
 
-std::string up_to_date_line(std::string_view name) { return joined({name, " is up to date\n"}); }
-
-std::string output_line(std::string_view name) {
-  return joined({name, " written to standard output\n"});
+std::string up_to_date_line(std::string_view name) {
+  return joined({shown(name), " is up to date\n"});
 }
 
-std::string removed_line(std::string_view name) { return joined({name, " removed\n"}); }
+std::string output_line(std::string_view name) {
+  return joined({shown(name), " written to standard output\n"});
+}
+
+std::string removed_line(std::string_view name) { return joined({shown(name), " removed\n"}); }
 
 std::string no_list_error() { return "no dated nodelist found!\n"; }
 
 std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
                                std::uint16_t contents) {
-  return joined({name, ": ", nl::crc_mismatch_text(first_line, contents).view(), "!\n"});
+  return joined({shown(name), ": ", nl::crc_mismatch_text(first_line, contents).view(), "!\n"});
 }
 
 std::string no_crc_error(std::string_view name) {
-  return joined({name, ": no CRC in its first line!\n"});
+  return joined({shown(name), ": no CRC in its first line!\n"});
 }
 
 std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
@@ -141,10 +154,11 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
     reason = joined({"an A command in line ", number, " reaches past its end"});
     break;
   case ApplyFailure::past_list_end:
-    reason = joined({"a C or D command in line ", number, " reaches past the end of ", old_name});
+    reason =
+        joined({"a C or D command in line ", number, " reaches past the end of ", shown(old_name)});
     break;
   case ApplyFailure::list_left_over:
-    reason = joined({old_name, " has lines left after the last command"});
+    reason = joined({shown(old_name), " has lines left after the last command"});
     break;
   case ApplyFailure::no_crc: reason = "no CRC in the new first line"; break;
   case ApplyFailure::crc_mismatch:
@@ -152,26 +166,36 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
     break;
   case ApplyFailure::not_later: reason = "the new list is not dated later"; break;
   }
-  return joined({diff_name, " does not apply to ", old_name, ": ", reason, "!\n"});
+  return joined({shown(diff_name), " does not apply to ", shown(old_name), ": ", reason, "!\n"});
 }
 
 std::string conflict_error(std::string_view diff1, std::string_view diff2) {
-  return joined({diff1, " and ", diff2, " make two different lists of one date!\n"});
+  return joined({shown(diff1), " and ", shown(diff2), " make two different lists of one date!\n"});
 }
 
 std::string unapplied_error(std::string_view diff_name) {
-  return joined({diff_name, " continues no list here!\n"});
+  return joined({shown(diff_name), " continues no list here!\n"});
 }
 
 std::string clash_error(std::string_view name) {
-  return joined({name, " is there already and holds another list!\n"});
+  return joined({shown(name), " is there already and holds another list!\n"});
 }
 
-std::string read_error(std::string_view name) { return joined({"error reading ", name, "!\n"}); }
+std::string read_error(std::string_view name) {
+  return joined({"error reading ", shown(name), "!\n"});
+}
 
-std::string remove_error(std::string_view name) { return joined({"error removing ", name, "!\n"}); }
+std::string remove_error(std::string_view name) {
+  return joined({"error removing ", shown(name), "!\n"});
+}
 
-std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
+std::string write_error(std::string_view name) {
+  return joined({"error writing ", shown(name), "!\n"});
+}
+
+std::string work_file_error(std::string_view folder) {
+  return joined({"error writing the work file in the temporary folder ", shown(folder), "!\n"});
+}
 
 std::string message_line(const Report& r) {
   switch (r.event) {
@@ -194,6 +218,7 @@ std::string message_line(const Report& r) {
   case Event::conflict: return conflict_error(r.name, r.other);
   case Event::clash: return clash_error(r.name);
   case Event::write_failed: return write_error(r.name);
+  case Event::work_file_failed: return work_file_error(r.name);
   // The frame writes this one itself, as for every tool.
   case Event::output_failed: return {};
   }

@@ -5,7 +5,7 @@
 // lines in the order the run meets them, each ending in "\n", then, on
 // success, the trailer "\ndone!\n". Each function below gives one line with
 // its "\n"; names are the names as listed ("nodelist.362",
-// "NODELIST.Z59:NODELIST.359").
+// "NODELIST.Z59:NODELIST.359"), each control byte of them printed as "?".
 
 #include <cstdint>
 #include <string>
@@ -97,9 +97,11 @@ std::string clash_error(std::string_view name);
 std::string read_error(std::string_view name);
 /// "error removing NAME!\n" (-P).
 std::string remove_error(std::string_view name);
-/// "error writing NAME!\n" (NAME the list being written, or a temporary file's
-/// folder).
+/// "error writing NAME!\n": NAME the list being written.
 std::string write_error(std::string_view name);
+/// "error writing the work file in the temporary folder FOLDER!\n": -O makes
+/// its lists in the host's temporary folder.
+std::string work_file_error(std::string_view folder);
 
 /// The line `report` stands for, in the words of the functions above.
 std::string message_line(const Report& report);

@@ -28,13 +28,14 @@ enum class Event : unsigned char {
   unapplied,      // `name` continues no list
   remove_failed,  // `name` could not be pruned
   // Ends only.
-  no_list,        // no dated list was found
-  no_crc,         // the start `name` gives no check value
-  crc_mismatch,   // the start `name` does not sum to it: the two sums
-  conflict,       // the diffs `name` and `other` make two lists of one date
-  clash,          // `name` in the nodelist folder holds another list
-  write_failed,   // `name` (a list, or the work folder) could not be written
-  output_failed,  // standard output refused the list
+  no_list,           // no dated list was found
+  no_crc,            // the start `name` gives no check value
+  crc_mismatch,      // the start `name` does not sum to it: the two sums
+  conflict,          // the diffs `name` and `other` make two lists of one date
+  clash,             // `name` in the nodelist folder holds another list
+  write_failed,      // the list `name` could not be written
+  output_failed,     // standard output refused the list
+  work_file_failed,  // a work file in the temporary folder `name` could not be written
 };
 
 /// One line of the run, or its end, with the values its words need.

@@ -21,7 +21,10 @@ struct ArchiveMember {
 std::string_view archive_writer_missing();
 
 /// The bytes of an archive of `kind` holding `members` in order; empty
-/// when the build has no writer.
-std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members);
+/// when the build has no writer. `options` are the writer's own
+/// ("7zip:compression=lzma2"), none when empty; one the writer does not
+/// take throws std::runtime_error.
+std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members,
+                         const std::string& options = {});
 
 }  // namespace testing_support

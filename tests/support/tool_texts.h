@@ -164,6 +164,9 @@ inline std::string clash_error(const std::string& name) {
 }
 inline std::string read_error(const std::string& name) { return "error reading " + name + "!\n"; }
 inline std::string write_error(const std::string& name) { return "error writing " + name + "!\n"; }
+inline std::string work_file_error(const std::string& folder) {
+  return "error writing the work file in the temporary folder " + folder + "!\n";
+}
 }  // namespace mendo
 
 }  // namespace testing_support

@@ -21,7 +21,7 @@ enum class ArchiveOpen {
   opened,        ///< members can be read
   not_readable,  ///< not one of the formats read here (or no library)
   damaged,       ///< it starts as one, but its start is damaged or cut short
-  failed,        ///< the file could not be read, or memory ran short
+  failed,        ///< the file could not be read
 };
 
 /// How the step to the next member ended.
@@ -32,6 +32,9 @@ enum class ArchiveNext {
 };
 
 /// One archive read from its first byte to its end, a member at a time.
+/// Memory that runs short, in the reader or inside the library (a coder
+/// that declares a dictionary larger than the host gives), is no damage:
+/// open, next_member and read_some throw std::bad_alloc then.
 /// A member streams through the library's buffers; none is held whole.
 /// Directory entries, links and any other member that is not a regular
 /// file are skipped. A member that is itself an archive is only bytes

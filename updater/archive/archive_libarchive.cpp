@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "platform/directory.h"
 #include "platform/stream.h"
@@ -149,6 +150,15 @@ bool ends_whole(struct archive* archive, const State& state) {
   return got > 0 && ends_as_rar5(tail, static_cast<std::size_t>(got));
 }
 
+// The library tells a failed allocation by ENOMEM, whatever it was
+// allocating (a dictionary a coder declares, its own buffers): that is no
+// damage of the archive but the memory of the run, and ends it as any
+// other failed allocation does.
+void fail_on_memory(struct archive* archive) {
+  if (archive_errno(archive) == ENOMEM)
+    throw std::bad_alloc();
+}
+
 }  // namespace
 
 bool archive_reading_built() { return true; }
@@ -189,7 +199,7 @@ ArchiveOpen ArchiveReader::open(platform::File file) {
   state->size = size;
   state->archive = archive_read_new();
   if (!state->archive)
-    return ArchiveOpen::failed;
+    throw std::bad_alloc();
   struct archive* archive = state->archive;
   state_ = std::move(state);
   if (!support_formats(archive) ||
@@ -197,14 +207,20 @@ ArchiveOpen ArchiveReader::open(platform::File file) {
       archive_read_set_skip_callback(archive, skip_bytes) != ARCHIVE_OK ||
       archive_read_set_seek_callback(archive, seek_to) != ARCHIVE_OK ||
       archive_read_set_callback_data(archive, state_.get()) != ARCHIVE_OK) {
+    bool no_memory = archive_errno(archive) == ENOMEM;
     close();
+    if (no_memory)
+      throw std::bad_alloc();
     return ArchiveOpen::failed;
   }
   if (archive_read_open1(archive) != ARCHIVE_OK) {
     // A file that starts like an archive but that no format takes is a
     // damaged one; a failed read is the file's own fault.
     bool read_failed = state_->read_failed;
+    bool no_memory = archive_errno(archive) == ENOMEM;
     close();
+    if (no_memory)
+      throw std::bad_alloc();
     return read_failed ? ArchiveOpen::failed : ArchiveOpen::damaged;
   }
   return ArchiveOpen::opened;
@@ -223,6 +239,8 @@ ArchiveNext ArchiveReader::next_member(std::string* name) {
     // anything worse leaves the rest unreadable.
     if (result == ARCHIVE_EOF || (result != ARCHIVE_OK && result != ARCHIVE_WARN)) {
       state_->dead = true;
+      if (result != ARCHIVE_EOF)
+        fail_on_memory(state_->archive);
       return ArchiveNext::damaged;
     }
     if (archive_entry_filetype(entry) != AE_IFREG)
@@ -242,6 +260,7 @@ std::ptrdiff_t ArchiveReader::read_some(char* buffer, std::size_t capacity) {
   la_ssize_t n = archive_read_data(state_->archive, buffer, capacity);
   if (n < 0) {
     state_->dead = true;
+    fail_on_memory(state_->archive);
     return -1;
   }
   return static_cast<std::ptrdiff_t>(n);
