@@ -173,6 +173,25 @@ std::string remove_error(std::string_view name) { return joined({"error removing
 
 std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
 
+std::string list_conflict_error(std::string_view list1, std::string_view list2) {
+  return joined(
+      {list1, " and ", list2, " are two different lists of one date: remove the wrong one!\n"});
+}
+
+std::string damaged_copy_error(std::string_view name, std::uint16_t first_line,
+                               std::uint16_t contents, const std::vector<std::string>& sources,
+                               bool output) {
+  std::string from = sources.size() == 1 ? " is " : " was made from ";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (i > 0)
+      from += i + 1 == sources.size() ? " and " : ", ";
+    from += sources[i];
+  }
+  return joined({name, " is damaged: ", nl::crc_mismatch_text(first_line, contents).view(),
+                 "; the list it should hold", from, ": remove ", name,
+                 output ? "!\n" : ", or use -O!\n"});
+}
+
 std::string message_line(const Report& r) {
   switch (r.event) {
   case Event::step: return step_line(r.name, r.other, r.third, r.contents);
@@ -196,6 +215,9 @@ std::string message_line(const Report& r) {
   case Event::write_failed: return write_error(r.name);
   // The frame writes this one itself, as for every tool.
   case Event::output_failed: return {};
+  case Event::list_conflict: return list_conflict_error(r.name, r.other);
+  case Event::damaged_copy:
+    return damaged_copy_error(r.name, r.first_line, r.contents, r.names, r.output);
   }
   return {};
 }

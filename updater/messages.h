@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/frame/frame.h"
 #include "updater/apply.h"
@@ -100,6 +101,17 @@ std::string remove_error(std::string_view name);
 /// "error writing NAME!\n" (NAME the list being written, or a temporary file's
 /// folder).
 std::string write_error(std::string_view name);
+/// "LIST1 and LIST2 are two different lists of one date: remove the wrong one!\n"
+/// (two lists read).
+std::string list_conflict_error(std::string_view list1, std::string_view list2);
+/// The entry the current list is to be written under holds a damaged copy
+/// of it: "NAME is damaged: CRC mismatch (first line 02616, contents 59252);
+/// the list it should hold was made from nodelist.362 and nodediff.003:
+/// remove NAME, or use -O!\n" ("the list it should hold is X" for a list
+/// read; with -O "remove NAME!").
+std::string damaged_copy_error(std::string_view name, std::uint16_t first_line,
+                               std::uint16_t contents, const std::vector<std::string>& sources,
+                               bool output);
 
 /// The line `report` stands for, in the words of the functions above.
 std::string message_line(const Report& report);
