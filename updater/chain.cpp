@@ -1,6 +1,7 @@
 #include "updater/chain.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/dos_name.h"
 #include "updater/apply.h"
@@ -435,8 +436,9 @@ RunEnd Chain::build(const nl::ToolOptions& options, ReportSink& sink) {
       return end;
   }
   // The lists made, the earliest first: every list of a date is made before
-  // any of that date is continued, so one that an earlier date's list
-  // cannot become the current one once a later list is made.
+  // any list of that date is continued, so once a later list is continued
+  // the earlier ones can be neither the current list nor the same lines as
+  // a list still to be made, and their files go.
   std::vector<std::size_t> continued;
   while (!waiting_.empty()) {
     auto [date, n] = waiting_.top();
@@ -517,20 +519,15 @@ std::size_t Chain::note_damaged_copy() {
   return lines_.size();
 }
 
-bool Chain::seen(const LineDigest& line) const {
-  if (current_.first_line == line)
-    return true;
-  for (const Node& node : nodes_)
-    if (node.list.first_line == line)
-      return true;
-  for (std::size_t i = 0; i < candidates_->size(); ++i)
-    if ((*candidates_)[i].kind == TextKind::list && checks_[i] != Check::damaged &&
-        (*candidates_)[i].first_line == line)
-      return true;
-  return false;
-}
-
 void Chain::judge_unapplied(ReportSink& sink) {
+  // The first lines of the lists read, but those that failed their check,
+  // and of the lists made.
+  std::set<DigestKey> seen = {key_of(current_.first_line)};
+  for (const Node& node : nodes_)
+    seen.insert(key_of(node.list.first_line));
+  for (std::size_t i = 0; i < candidates_->size(); ++i)
+    if ((*candidates_)[i].kind == TextKind::list && checks_[i] != Check::damaged)
+      seen.insert(key_of((*candidates_)[i].first_line));
   for (std::size_t i = 0; i < candidates_->size(); ++i) {
     const Candidate& diff = (*candidates_)[i];
     if (diff.kind != TextKind::diff || diff.tried)
@@ -539,7 +536,7 @@ void Chain::judge_unapplied(ReportSink& sink) {
       continue;
     if (!diff.has_result)
       sink.report(report_of(diff.bad_command ? Event::bad_diff : Event::undated_diff, diff.name));
-    else if (!seen(diff.added_line) && !(diff.result_date < current_.date))
+    else if (!seen.count(key_of(diff.added_line)) && !(diff.result_date < current_.date))
       sink.report(report_of(Event::unapplied, diff.name));
   }
 }

@@ -143,7 +143,6 @@ private:
   RunEnd check_list(std::size_t candidate, bool alone_too, bool* verified);
   RunEnd choose_current(const nl::ToolOptions& options, ReportSink& sink);
   std::size_t note_damaged_copy();
-  bool seen(const LineDigest& line) const;
 
   std::vector<Candidate>* candidates_ = nullptr;
   std::string work_dir_;

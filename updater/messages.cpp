@@ -156,7 +156,8 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
 }
 
 std::string conflict_error(std::string_view diff1, std::string_view diff2) {
-  return joined({diff1, " and ", diff2, " make two different lists of one date!\n"});
+  return joined(
+      {diff1, " and ", diff2, " make two different lists of one date: remove the wrong one!\n"});
 }
 
 std::string unapplied_error(std::string_view diff_name) {

@@ -87,7 +87,7 @@ std::string no_crc_error(std::string_view name);
 /// `contents` the values of the CRC mismatch.
 std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
                         std::uint64_t line, std::uint16_t first_line, std::uint16_t contents);
-/// "DIFF1 and DIFF2 make two different lists of one date!\n"
+/// "DIFF1 and DIFF2 make two different lists of one date: remove the wrong one!\n"
 std::string conflict_error(std::string_view diff1, std::string_view diff2);
 /// "DIFF continues no list here!\n": not applied, neither applied before nor
 /// superseded.

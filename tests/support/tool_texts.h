@@ -154,7 +154,7 @@ inline std::string apply_error(const std::string& diff_name, const std::string& 
   return diff_name + " does not apply to " + old_name + ": " + reason + "!\n";
 }
 inline std::string conflict_error(const std::string& diff1, const std::string& diff2) {
-  return diff1 + " and " + diff2 + " make two different lists of one date!\n";
+  return diff1 + " and " + diff2 + " make two different lists of one date: remove the wrong one!\n";
 }
 inline std::string unapplied_error(const std::string& diff_name) {
   return diff_name + " continues no list here!\n";
