@@ -803,6 +803,15 @@ TEST(MendoChoice, TheNewestListTheFoldersCanGive) {
                                  removed_line("nodelist.008"),
                      .written = {{"nodelist.015", w015_of_reissue}},
                      .removed = {"nodelist.001", "nodelist.008"}});
+    const std::string broken_008 = damaged(w008);
+    cases.push_back(
+        {.why = "a damaged list beside its packed twin: the entry left as it is, and told",
+         .files = {{"nodelist.008", broken_008},
+                   {"NODELIST.Z08",
+                    ts::make_archive(ts::ArchiveKind::zip, {{"NODELIST.008", w008}})}},
+         .messages = damaged_copy_error("nodelist.008", stated(w008), summed(broken_008),
+                                        "is NODELIST.Z08:NODELIST.008", false),
+         .status = 1});
   }
   for (const FolderCase& c : cases)
     check_case(c);
