@@ -170,7 +170,8 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
 }
 
 std::string conflict_error(std::string_view diff1, std::string_view diff2) {
-  return joined({shown(diff1), " and ", shown(diff2), " make two different lists of one date!\n"});
+  return joined({shown(diff1), " and ", shown(diff2),
+                 " make two different lists of one date: remove the wrong one!\n"});
 }
 
 std::string unapplied_error(std::string_view diff_name) {
@@ -197,6 +198,25 @@ std::string work_file_error(std::string_view folder) {
   return joined({"error writing the work file in the temporary folder ", shown(folder), "!\n"});
 }
 
+std::string list_conflict_error(std::string_view list1, std::string_view list2) {
+  return joined({shown(list1), " and ", shown(list2),
+                 " are two different lists of one date: remove the wrong one!\n"});
+}
+
+std::string damaged_copy_error(std::string_view name, std::uint16_t first_line,
+                               std::uint16_t contents, const std::vector<std::string>& sources,
+                               bool output) {
+  std::string from = sources.size() == 1 ? " is " : " was made from ";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (i > 0)
+      from += i + 1 == sources.size() ? " and " : ", ";
+    from += shown(sources[i]);
+  }
+  return joined({shown(name), " is damaged: ", nl::crc_mismatch_text(first_line, contents).view(),
+                 "; the list it should hold", from, ": remove ", shown(name),
+                 output ? "!\n" : ", or use -O!\n"});
+}
+
 std::string message_line(const Report& r) {
   switch (r.event) {
   case Event::step: return step_line(r.name, r.other, r.third, r.contents);
@@ -221,6 +241,9 @@ std::string message_line(const Report& r) {
   case Event::work_file_failed: return work_file_error(r.name);
   // The frame writes this one itself, as for every tool.
   case Event::output_failed: return {};
+  case Event::list_conflict: return list_conflict_error(r.name, r.other);
+  case Event::damaged_copy:
+    return damaged_copy_error(r.name, r.first_line, r.contents, r.names, r.output);
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/frame/frame.h"
 #include "updater/apply.h"
@@ -86,7 +87,7 @@ std::string no_crc_error(std::string_view name);
 /// `contents` the values of the CRC mismatch.
 std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
                         std::uint64_t line, std::uint16_t first_line, std::uint16_t contents);
-/// "DIFF1 and DIFF2 make two different lists of one date!\n"
+/// "DIFF1 and DIFF2 make two different lists of one date: remove the wrong one!\n"
 std::string conflict_error(std::string_view diff1, std::string_view diff2);
 /// "DIFF continues no list here!\n": not applied, neither applied before nor
 /// superseded.
@@ -102,6 +103,17 @@ std::string write_error(std::string_view name);
 /// "error writing the work file in the temporary folder FOLDER!\n": -O makes
 /// its lists in the host's temporary folder.
 std::string work_file_error(std::string_view folder);
+/// "LIST1 and LIST2 are two different lists of one date: remove the wrong one!\n"
+/// (two lists read).
+std::string list_conflict_error(std::string_view list1, std::string_view list2);
+/// The entry the current list is to be written under holds a damaged copy
+/// of it: "NAME is damaged: CRC mismatch (first line 02616, contents 59252);
+/// the list it should hold was made from nodelist.362 and nodediff.003:
+/// remove NAME, or use -O!\n" ("the list it should hold is X" for a list
+/// read; with -O "remove NAME!").
+std::string damaged_copy_error(std::string_view name, std::uint16_t first_line,
+                               std::uint16_t contents, const std::vector<std::string>& sources,
+                               bool output);
 
 /// The line `report` stands for, in the words of the functions above.
 std::string message_line(const Report& report);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "updater/apply.h"
 
@@ -35,6 +36,8 @@ enum class Event : unsigned char {
   clash,             // `name` in the nodelist folder holds another list
   write_failed,      // the list `name` could not be written
   output_failed,     // standard output refused the list
+  list_conflict,     // the lists read `name` and `other` differ and have one date
+  damaged_copy,      // `name` holds a damaged copy of the current list, made from `names`
   work_file_failed,  // a work file in the temporary folder `name` could not be written
 };
 
@@ -49,6 +52,10 @@ struct Report {
   std::uint16_t first_line = 0;
   std::uint16_t contents = 0;
   bool krune_too = false;
+  /// The files a list was made from, its list read first, then each diff.
+  std::vector<std::string> names;
+  /// With -O: the list went to standard output.
+  bool output = false;
 };
 
 /// What a step ends the run with; none when the run goes on.

@@ -188,8 +188,16 @@ RunEnd make_chain(const nl::ToolOptions& tool, const nl::NodelistSetting& settin
   Chain& chain = *run.chain;
 
   std::string name = chain.current_file_name();
-  if (options.output)
-    end_run(run, write_to_standard_output(chain, name, run.lines));
+  // A damaged copy under that name is left as it is, and told.
+  RunEnd damaged = chain.damaged_copy();
+  if (damaged)
+    damaged->output = options.output;
+  if (options.output) {
+    RunEnd end = write_to_standard_output(chain, name, run.lines);
+    end_run(run, end ? end : damaged);
+  }
+  if (damaged)
+    end_run(run, damaged);
   std::string kept;
   if (RunEnd end = write_into_folder(chain, setting, candidates, name, run.lines, &kept))
     end_run(run, end);

@@ -437,11 +437,9 @@ TEST(MendoUpdate, TellsWhatEachCandidateIs) {
        .messages = step_008 + written_line("nodelist.008"),
        .written = {{"nodelist.008", w008}},
        .nl = "@;@/"},
-      {.why = "two diffs that make the same list",
+      {.why = "a copy of a diff is applied once, under the first name",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", d008_twin}},
-       .messages = step_008 +
-                   step_line("nodelist.008", "nodelist.001", "nodediff.a08", stated(w008)) +
-                   written_line("nodelist.008"),
+       .messages = step_008 + written_line("nodelist.008"),
        .written = {{"nodelist.008", w008}}},
       {.why = "a diff closed by a Ctrl-Z",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008 + "\x1a"}},
@@ -714,6 +712,141 @@ TEST(MendoCommandLine, SettingFromTheConfigurationFile) {
   EXPECT_EQ(result.err, done_err(written_line("nodelist.008"))) << "the last -C counts";
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(read_file(dir.file("lists/nodelist.008")) == w008);
+}
+
+// `list` with one byte of its body changed: its check value fails.
+std::string damaged(std::string list) {
+  std::size_t at = list.find("\r\n") + 2;
+  at = list.find(',', at) + 1;
+  list[at] = list[at] == 'x' ? 'y' : 'x';
+  return list;
+}
+
+TEST(MendoChoice, TheNewestListTheFoldersCanGive) {
+  using ts::mendo::damaged_copy_error;
+  using ts::mendo::list_conflict_error;
+  const ts::GeneratedWeek wrap =
+      ts::generated_week({"--seed", "23", "--nodes", "300", "--date", "1996-12-27"});
+  ASSERT_FALSE(wrap.diff.empty());
+  const std::string wrap_step =
+      step_line("nodelist.003", "nodelist.362", "nodediff.003", stated(wrap.new_list));
+  const std::string broken_003 = damaged(wrap.new_list);
+  const std::string broken_003_error =
+      damaged_copy_error("nodelist.003", stated(broken_003), summed(broken_003),
+                         "was made from nodelist.362 and nodediff.003", false);
+  // The network's own edition of 8 January, and the week it continues to.
+  const std::string reissued = other_w008();
+  std::vector<std::string> body = fixture_body(3);
+  body.insert(body.end() - 1, ",91,Reissued_Point,Redcliff_NL,Dirk_Dunmere,7-000-000-0091,300,MO");
+  const std::string w015_of_reissue = fixture_list("January 15, 2027", "015", body);
+  const std::string d015_of_reissue = make_diff(reissued, w015_of_reissue);
+
+  std::vector<FolderCase> cases = {
+      {.why = "a damaged newest list beside what makes it: rebuilt, told, left as it is",
+       .files = {{"nodelist.362", wrap.old_list},
+                 {"nodediff.003", wrap.diff},
+                 {"nodelist.003", broken_003}},
+       .messages = wrap_step + broken_003_error,
+       .status = 1},
+      {.why = "-O gives the rebuilt list",
+       .files = {{"nodelist.362", wrap.old_list},
+                 {"nodediff.003", wrap.diff},
+                 {"nodelist.003", broken_003}},
+       .args = {"-O"},
+       .messages = wrap_step + output_line("nodelist.003") +
+                   damaged_copy_error("nodelist.003", stated(broken_003), summed(broken_003),
+                                      "was made from nodelist.362 and nodediff.003", true),
+       .status = 1,
+       .out = wrap.new_list},
+      {.why = "a damaged newest list of another name: an error, the current list written",
+       .files = {{"nodelist.362", wrap.old_list},
+                 {"nodediff.003", wrap.diff},
+                 {"nodelist.103", broken_003}},
+       .messages = crc_mismatch_error("nodelist.103", stated(broken_003), summed(broken_003)) +
+                   wrap_step + written_line("nodelist.003") +
+                   other_choice_note("nodelist.362", "nodelist.003"),
+       .status = 1,
+       .written = {{"nodelist.003", wrap.new_list}}},
+      {.why = "a damaged list that no diff needs costs no word",
+       .files = {{"nodelist.359", damaged(w359)}, {"nodelist.001", w001}, {"nodediff.001", d001}},
+       .messages =
+           up_to_date_line("nodelist.001") + other_choice_note("nodelist.359", "nodelist.001")},
+      {.why = "a damaged old list that a diff to apply fits: an error, the rest goes on",
+       .files = {{"nodelist.359", damaged(w359)},
+                 {"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.x08", make_diff(w359, w008)}},
+       .messages = step_008 +
+                   crc_mismatch_error("nodelist.359", stated(w359), summed(damaged(w359))) +
+                   written_line("nodelist.008") + other_choice_note("nodelist.359", "nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "two editions of the week, the next diff continuing the second",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodelist.008", w008},
+                 {"nodelist.108", reissued},
+                 {"nodediff.015", d015_of_reissue}},
+       .messages =
+           step_line("nodelist.015", "nodelist.108", "nodediff.015", stated(w015_of_reissue)) +
+           written_line("nodelist.015") + other_choice_note("nodelist.108", "nodelist.015"),
+       .written = {{"nodelist.015", w015_of_reissue}}},
+      {.why = "two editions of the latest week: an error, nothing written",
+       .files = {{"nodelist.008", w008},
+                 {"nodelist.108", reissued},
+                 {"nodediff.015", d015_of_reissue + "C1\r\n"}},
+       .messages = apply_error("nodediff.015", "nodelist.108",
+                               "a C or D command in line " +
+                                   std::to_string(ts::lines_as_read(d015_of_reissue).size() + 1) +
+                                   " reaches past the end of nodelist.108") +
+                   list_conflict_error("nodelist.008", "nodelist.108"),
+       .status = 1},
+  };
+  if (ts::archive_writer_missing().empty()) {
+    const std::string zip_reissued =
+        ts::make_archive(ts::ArchiveKind::zip, {{"NODELIST.008", reissued}});
+    ASSERT_FALSE(zip_reissued.empty());
+    cases.push_back({.why = "the network's edition in an archive beside the one made here",
+                     .files = {{"nodelist.001", w001},
+                               {"nodediff.008", d008},
+                               {"nodelist.008", w008},
+                               {"NODELIST.Z08", zip_reissued},
+                               {"nodediff.015", d015_of_reissue}},
+                     .args = {"-P"},
+                     .messages = step_line("nodelist.015", "NODELIST.Z08:NODELIST.008",
+                                           "nodediff.015", stated(w015_of_reissue)) +
+                                 written_line("nodelist.015") + removed_line("nodelist.001") +
+                                 removed_line("nodelist.008"),
+                     .written = {{"nodelist.015", w015_of_reissue}},
+                     .removed = {"nodelist.001", "nodelist.008"}});
+    const std::string broken_008 = damaged(w008);
+    cases.push_back(
+        {.why = "a damaged list beside its packed twin: the entry left as it is, and told",
+         .files = {{"nodelist.008", broken_008},
+                   {"NODELIST.Z08",
+                    ts::make_archive(ts::ArchiveKind::zip, {{"NODELIST.008", w008}})}},
+         .messages = damaged_copy_error("nodelist.008", stated(w008), summed(broken_008),
+                                        "is NODELIST.Z08:NODELIST.008", false),
+         .status = 1});
+  }
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+TEST(MendoChoice, ManyCopiesOfOneDiffAreAppliedOnce) {
+  // Copies in the diff folder, and one in the list folder that is listed
+  // first; the step line names the first in name order.
+  Files files = {{"nl/nodelist.001", w001}, {"nl/nodediff.z08", d008}};
+  const std::string digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int i = 0; i < 600; ++i)
+    files["nd/nodediff." + std::string(1, digits[i / 36 % 36 + 10]) + digits[i / 6 % 6] +
+          digits[i % 6]] = d008;
+  check_case({.why = "600 copies and one",
+              .files = files,
+              .messages = step_line("nodelist.008", "nodelist.001", "nodediff.a00", stated(w008)) +
+                          written_line("nodelist.008"),
+              .written = {{"nl/nodelist.008", w008}},
+              .nl = "@/nl;@/nd"});
 }
 
 }  // namespace

@@ -570,3 +570,76 @@ TEST(MendoHostile, AListPrunedByARunBesideItIsNoError) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many files of MENDO's own a traced run created, and the most it held
+// at once, from strace's log of its opens and unlinks.
+struct WorkFiles {
+  int created = 0;
+  int most_at_once = 0;
+};
+
+WorkFiles work_files_of(const std::string& log) {
+  WorkFiles files;
+  int held = 0;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos)
+      end = log.size();
+    const std::string line = log.substr(start, end - start);
+    start = end + 1;
+    if (line.find(".MENDO-") == std::string::npos || line.find(" = -1") != std::string::npos)
+      continue;
+    if (line.find("O_CREAT") != std::string::npos) {
+      ++files.created;
+      files.most_at_once = std::max(files.most_at_once, ++held);
+    } else if (line.find("unlink") != std::string::npos) {
+      --held;
+    }
+  }
+  return files;
+}
+
+TEST(MendoHostile, ManyCopiesOfOneDiffMakeOneListInOneFile) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "45", "--bytes", "1000000"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), week.old_list);
+  for (int i = 0; i < 300; ++i)
+    write_file(dir.file("nodediff." + std::to_string(100 + i)), week.diff);
+  TempDir scratch;
+  RunOptions options;
+  options.args = {"-f",
+                  "-o",
+                  scratch.file("trace"),
+                  "-s",
+                  "4096",
+                  "-e",
+                  "trace=open,openat,unlink,unlinkat",
+                  "--",
+                  mendo_program};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env = {{"NL", dir.path()},
+                 {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+  const RunResult result = ts::run_program(strace, options);
+  EXPECT_EQ(result.err,
+            done_err(ts::mendo::step_line("nodelist.008", "nodelist.001", "nodediff.100",
+                                          static_cast<std::uint16_t>(ts::stated_check_value(
+                                              ts::first_line_of(week.new_list)))) +
+                     ts::mendo::written_line("nodelist.008")));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+  EXPECT_EQ(ts::folder_names(dir.path()).size(), 302u) << "the list, the copies and the new list";
+  const WorkFiles files = work_files_of(read_file(scratch.file("trace")));
+  EXPECT_EQ(files.created, 1) << "one list made, and given its name";
+  EXPECT_EQ(files.most_at_once, 1);
+}
+
+}  // namespace

@@ -154,7 +154,7 @@ inline std::string apply_error(const std::string& diff_name, const std::string& 
   return diff_name + " does not apply to " + old_name + ": " + reason + "!\n";
 }
 inline std::string conflict_error(const std::string& diff1, const std::string& diff2) {
-  return diff1 + " and " + diff2 + " make two different lists of one date!\n";
+  return diff1 + " and " + diff2 + " make two different lists of one date: remove the wrong one!\n";
 }
 inline std::string unapplied_error(const std::string& diff_name) {
   return diff_name + " continues no list here!\n";
@@ -166,6 +166,17 @@ inline std::string read_error(const std::string& name) { return "error reading "
 inline std::string write_error(const std::string& name) { return "error writing " + name + "!\n"; }
 inline std::string work_file_error(const std::string& folder) {
   return "error writing the work file in the temporary folder " + folder + "!\n";
+}
+inline std::string list_conflict_error(const std::string& list1, const std::string& list2) {
+  return list1 + " and " + list2 + " are two different lists of one date: remove the wrong one!\n";
+}
+/// The entry the current list is to be written under holds a damaged copy:
+/// `whence` is "was made from A and B" or "is A"; `output` with -O.
+inline std::string damaged_copy_error(const std::string& name, unsigned first_line,
+                                      unsigned contents, const std::string& whence, bool output) {
+  return name + " is damaged: CRC mismatch (first line " + five_digits(first_line) + ", contents " +
+         five_digits(contents) + "); the list it should hold " + whence + ": remove " + name +
+         (output ? "!\n" : ", or use -O!\n");
 }
 }  // namespace mendo
 
