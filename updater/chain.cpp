@@ -188,6 +188,7 @@ RunEnd Chain::run_round(const nl::ToolOptions& options, ReportSink& sink, bool* 
       sink.report(step);
     }
     seen_first_lines_.push_back(result.list.first_line);
+    made_lists_.push_back({result.list.first_line, result.list.name});
   }
   if (current_.made)
     current_.made->discard();
@@ -257,14 +258,56 @@ RunEnd Chain::build(const nl::ToolOptions& options, ReportSink& sink) {
   return {};
 }
 
+// Whether the text at `place` reads whole and carries the check value of
+// its first line.
+bool Chain::verifies(const TextPlace& place) {
+  nl::NodelistCrc crc;
+  if (!old_input_.open(place, nl::KeepLineEnd::as_read))
+    return false;
+  old_input_.reader().sum_into(&crc);
+  old_input_.reader().skip_rest();
+  bool whole = !old_input_.failed();
+  old_input_.close();
+  return whole && crc.has_value() && crc.matches();
+}
+
+// The list `diff` continues, when it is here: a list made, or a list read
+// that fits it and verifies. Its name, or empty.
+std::string Chain::continued_list(const Candidate& diff) {
+  for (const MadeList& made : made_lists_)
+    if (made.first_line == diff.first_line)
+      return made.name;
+  for (const Candidate& list : *candidates_)
+    if (list.kind == TextKind::list && list.first_line == diff.first_line &&
+        comparison_.compare_lines(diff.place, 0, list.place, 0) == Compared::same &&
+        verifies(list.place))
+      return list.name;
+  return {};
+}
+
 void Chain::judge_unapplied(ReportSink& sink) {
   for (const Candidate& diff : *candidates_) {
     if (diff.kind != TextKind::diff || diff.tried)
       continue;
-    if (!diff.has_result)
+    if (!diff.has_result) {
       sink.report(report_of(diff.bad_command ? Event::bad_diff : Event::undated_diff, diff.name));
-    else if (!seen(diff.added_line) && !(diff.result_date < current_.date))
-      sink.report(report_of(Event::unapplied, diff.name));
+      continue;
+    }
+    if (seen(diff.added_line) || diff.result_date < current_.date)
+      continue;
+    // Of the current list's date, from a list here: another edition of it.
+    std::string continued;
+    if (diff.result_date == current_.date)
+      continued = continued_list(diff);
+    if (!continued.empty()) {
+      sink.report(report_of(Event::other_edition, diff.name, continued));
+      continue;
+    }
+    Report unapplied = report_of(Event::unapplied, diff.name);
+    unapplied.date = diff.date;
+    unapplied.has_check_value = diff.has_check_value;
+    unapplied.first_line = diff.check_value;
+    sink.report(unapplied);
   }
 }
 

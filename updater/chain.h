@@ -105,6 +105,8 @@ private:
   RunEnd conflicts();
   RunEnd run_round(const nl::ToolOptions& options, ReportSink& sink, bool* advanced);
   bool seen(const LineDigest& line) const;
+  bool verifies(const TextPlace& place);
+  std::string continued_list(const Candidate& diff);
 
   std::vector<Candidate>* candidates_ = nullptr;
   std::string work_dir_;
@@ -117,6 +119,12 @@ private:
   // The first lines of every list read, or made and verified, in this run.
   std::vector<LineDigest> seen_first_lines_;
   bool start_verified_ = false;
+  // Every list made and verified in this run, by its first line and name.
+  struct MadeList {
+    LineDigest first_line;
+    std::string name;
+  };
+  std::vector<MadeList> made_lists_;
 
   TextInput old_input_;
   TextInput diff_input_;

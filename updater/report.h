@@ -13,7 +13,7 @@ namespace updater {
 
 /// What a line tells, or why the run ends.
 enum class Event : unsigned char {
-  // Lines of a run that goes on.
+  // Lines of a run that goes on. Every event from read_failed on is an error.
   step,          // `name` made from `other` and `third`, its sum `contents`
   written,       // `name` written into the nodelist folder
   up_to_date,    // `name` holds the current list already
@@ -35,6 +35,8 @@ enum class Event : unsigned char {
   clash,          // `name` in the nodelist folder holds another list
   write_failed,   // `name` (a list, or the work folder) could not be written
   output_failed,  // standard output refused the list
+  // Errors: the run goes on, and ends with status 1.
+  other_edition,  // `name` continues `other`, a verified list, into another edition
 };
 
 /// One line of the run, or its end, with the values its words need.
@@ -48,6 +50,12 @@ struct Report {
   std::uint16_t first_line = 0;
   std::uint16_t contents = 0;
   bool krune_too = false;
+  /// unapplied: the date of the list `name` continues, and its check value
+  /// in `first_line` when `has_check_value`. no_list: the base names in
+  /// `third` and `fourth`, the folders in `name` and `other`.
+  Date date;
+  bool has_check_value = false;
+  std::string fourth;
 };
 
 /// What a step ends the run with; none when the run goes on.

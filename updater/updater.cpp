@@ -122,8 +122,12 @@ struct Run {
   if (!run.gatherer->gather(setting, &candidates, gathered))
     out_of_memory(run);
   Chain& chain = *run.chain;
-  if (!chain.start(&candidates, work_dir, setting.nodelist_base))
-    end_run(run, report_of(Event::no_list, {}));
+  if (!chain.start(&candidates, work_dir, setting.nodelist_base)) {
+    Report none = report_of(Event::no_list, setting.nodelist_dir, setting.nodediff_dir);
+    none.third = setting.nodelist_base;
+    none.fourth = setting.nodediff_base;
+    end_run(run, none);
+  }
   if (RunEnd end = chain.build(arguments.tool, run.lines))
     end_run(run, end);
   chain.judge_unapplied(run.lines);
