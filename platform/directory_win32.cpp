@@ -113,11 +113,10 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
 }
 
 bool DirectorySearch::find_next(std::string* name) {
-  bool listed_one = next_listed(
-      [this](const WIN32_FIND_DATAW& entry, std::string* found) {
-        return listed(entry, name_pattern_, found);
-      },
-      name);
+  bool listed_one =
+      next_listed([this](const WIN32_FIND_DATAW& entry,
+                         std::string* found) { return listed(entry, name_pattern_, found); },
+                  name);
   if (listing_failed_)
     folder_failed_ = true;
   return listed_one;

@@ -126,9 +126,9 @@ bool same_name_any_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-constexpr std::string_view month_names[12] = {"January", "February", "March",     "April",
-                                              "May",     "June",     "July",      "August",
-                                              "September", "October", "November", "December"};
+constexpr std::string_view month_names[12] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
 
 std::string date_text(Date date) {
   std::string_view month = date.month >= 1 && date.month <= 12 ? month_names[date.month - 1] : "";
@@ -261,8 +261,7 @@ std::string message_line(const Report& r) {
   case Event::read_failed: return read_error(r.name);
   case Event::apply_failed:
     return apply_error(r.name, r.other, r.failure, r.line, r.first_line, r.contents);
-  case Event::unapplied:
-    return unapplied_error(r.name, r.date, r.has_check_value, r.first_line);
+  case Event::unapplied: return unapplied_error(r.name, r.date, r.has_check_value, r.first_line);
   case Event::remove_failed: return remove_error(r.name);
   case Event::no_list: return no_list_error(r.name, r.other, r.third, r.fourth);
   case Event::no_crc: return no_crc_error(r.name);
