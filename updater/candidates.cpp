@@ -114,7 +114,10 @@ bool list_entries(const std::string& dir, const nl::NodelistSetting& setting,
   entries->clear();
   for (const std::string* base : {&setting.nodelist_base, &setting.nodediff_base}) {
     platform::DirectorySearch search;
-    std::string pattern = dir + *base + ".*";
+    // A base that holds a separator names no entry of this folder; the
+    // folder is listed all the same, so that one that cannot be is told.
+    bool in_folder = std::none_of(base->begin(), base->end(), platform::is_separator);
+    std::string pattern = in_folder ? dir + *base + ".*" : dir + "*";
     std::string entry;
     for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
          listed = search.find_next(&entry))
