@@ -188,7 +188,7 @@ RunEnd Chain::run_round(const nl::ToolOptions& options, ReportSink& sink, bool* 
       sink.report(step);
     }
     seen_first_lines_.push_back(result.list.first_line);
-    made_lists_.push_back({result.list.first_line, result.list.name});
+    made_lists_.push_back({result.list.first_line, result.list.date, result.list.name});
   }
   if (current_.made)
     current_.made->discard();
@@ -285,6 +285,19 @@ std::string Chain::continued_list(const Candidate& diff) {
   return {};
 }
 
+// A list of the week `diff` continues, when one is here though the list it
+// continues is not: a list read that verifies, or a list made. Its name, or
+// empty.
+std::string Chain::edition_of_week(const Candidate& diff) {
+  for (const Candidate& list : *candidates_)
+    if (list.kind == TextKind::list && list.date == diff.date && verifies(list.place))
+      return list.name;
+  for (const MadeList& made : made_lists_)
+    if (made.date == diff.date)
+      return made.name;
+  return {};
+}
+
 void Chain::judge_unapplied(ReportSink& sink) {
   for (const Candidate& diff : *candidates_) {
     if (diff.kind != TextKind::diff || diff.tried)
@@ -303,7 +316,7 @@ void Chain::judge_unapplied(ReportSink& sink) {
       sink.report(report_of(Event::other_edition, diff.name, continued));
       continue;
     }
-    Report unapplied = report_of(Event::unapplied, diff.name);
+    Report unapplied = report_of(Event::unapplied, diff.name, edition_of_week(diff));
     unapplied.date = diff.date;
     unapplied.has_check_value = diff.has_check_value;
     unapplied.first_line = diff.check_value;

@@ -107,6 +107,7 @@ private:
   bool seen(const LineDigest& line) const;
   bool verifies(const TextPlace& place);
   std::string continued_list(const Candidate& diff);
+  std::string edition_of_week(const Candidate& diff);
 
   std::vector<Candidate>* candidates_ = nullptr;
   std::string work_dir_;
@@ -122,6 +123,7 @@ private:
   // Every list made and verified in this run, by its first line and name.
   struct MadeList {
     LineDigest first_line;
+    Date date;
     std::string name;
   };
   std::vector<MadeList> made_lists_;

@@ -193,10 +193,12 @@ std::string conflict_error(std::string_view diff1, std::string_view diff2) {
 }
 
 std::string unapplied_error(std::string_view diff_name, Date date, bool has_check_value,
-                            std::uint16_t check_value) {
+                            std::uint16_t check_value, std::string_view edition) {
   std::string needed = joined({"the list of ", date_text(date)});
   if (has_check_value)
     needed += joined({" with CRC ", nl::crc_value_text(check_value).view()});
+  if (!edition.empty())
+    needed += joined({", and ", edition, " is another edition of that week"});
   return joined({diff_name, " continues no list here: it needs ", needed, "!\n"});
 }
 
@@ -261,7 +263,8 @@ std::string message_line(const Report& r) {
   case Event::read_failed: return read_error(r.name);
   case Event::apply_failed:
     return apply_error(r.name, r.other, r.failure, r.line, r.first_line, r.contents);
-  case Event::unapplied: return unapplied_error(r.name, r.date, r.has_check_value, r.first_line);
+  case Event::unapplied:
+    return unapplied_error(r.name, r.date, r.has_check_value, r.first_line, r.other);
   case Event::remove_failed: return remove_error(r.name);
   case Event::no_list: return no_list_error(r.name, r.other, r.third, r.fourth);
   case Event::no_crc: return no_crc_error(r.name);

@@ -87,10 +87,12 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
 std::string conflict_error(std::string_view diff1, std::string_view diff2);
 /// "DIFF continues no list here: it needs the list of January 8, 2027 with
 /// CRC 12345!\n": not applied, neither applied before nor superseded; the
-/// date and check value of the diff's first line (without ", with CRC ..."
-/// when that line gives no check value).
+/// date and check value of the diff's first line (without " with CRC ..."
+/// when that line gives no check value). With a verified list of that date
+/// here, `edition`, it ends ", and EDITION is another edition of that
+/// week!\n".
 std::string unapplied_error(std::string_view diff_name, Date date, bool has_check_value,
-                            std::uint16_t check_value);
+                            std::uint16_t check_value, std::string_view edition);
 /// "NAME is there already and holds another list!\n"
 std::string clash_error(std::string_view name);
 /// "error reading NAME!\n"

@@ -25,7 +25,7 @@ enum class Event : unsigned char {
   // Errors: the run goes on, and ends with status 1; as an end, at once.
   read_failed,    // `name` could not be read
   apply_failed,   // `name` does not apply to `other`: `failure`, `line`, the sums
-  unapplied,      // `name` continues no list
+  unapplied,      // `name` continues no list; `other` a list of that list's week
   remove_failed,  // `name` could not be pruned
   // Ends only.
   no_list,        // no dated list was found

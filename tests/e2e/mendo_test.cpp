@@ -587,6 +587,13 @@ TEST(MendoUpdate, SaysWhereItLookedAndWhatAListNeeds) {
        .messages =
            other_edition_error("nodediff.a08", "nodelist.001") + up_to_date_line("nodelist.008"),
        .status = 1},
+      {.why = "a diff that continues another edition of the week held: both named",
+       .files = {{"nodelist.008", w008}, {"nodediff.015", make_diff(other_w008(), w015)}},
+       .messages = ts::mendo::unapplied_error("nodediff.015", "January 8, 2027",
+                                              ts::mendo::five_digits(stated(other_w008())),
+                                              "nodelist.008") +
+                   up_to_date_line("nodelist.008"),
+       .status = 1},
       {.why = "a list here that fits but fails its CRC is not the list the diff needs",
        .files = {{"nodelist.001", w001.substr(0, w001.size() - 4) + "XX\r\n\x1a"},
                  {"nodelist.008", w008},

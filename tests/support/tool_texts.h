@@ -156,11 +156,12 @@ inline std::string conflict_error(const std::string& diff1, const std::string& d
   return diff1 + " and " + diff2 + " make two different lists of one date!\n";
 }
 /// DATE as "January 8, 2027"; CRC in five digits, or empty when the diff's
-/// first line gives none.
+/// first line gives none; EDITION a list here of that date, or empty.
 inline std::string unapplied_error(const std::string& diff_name, const std::string& date,
-                                   const std::string& crc) {
+                                   const std::string& crc, const std::string& edition = {}) {
   return diff_name + " continues no list here: it needs the list of " + date +
-         (crc.empty() ? "" : " with CRC " + crc) + "!\n";
+         (crc.empty() ? "" : " with CRC " + crc) +
+         (edition.empty() ? "" : ", and " + edition + " is another edition of that week") + "!\n";
 }
 inline std::string other_edition_error(const std::string& diff_name, const std::string& list) {
   return diff_name + " continues " + list +
