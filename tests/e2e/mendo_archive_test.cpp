@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/mendo_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/run_tool.h"
@@ -40,6 +41,12 @@ std::string refused(const std::string& name) {
 std::string encrypted(const std::string& member, const std::string& archive) {
   return member + ": encrypted: unpack it by hand and move " + archive +
          " out of the folders, or every run fails on it!\n";
+}
+// A build without the library.
+std::string cannot_unpack(const std::string& name, const std::string& format) {
+  return name + ": " + format +
+         " archive, which this build cannot unpack: unpack it by hand and move it out of the "
+         "folders, or every run fails on it!\n";
 }
 constexpr int refusal_status = 1;
 const std::string up_to_date = "nodelist.001 is up to date\n";
@@ -116,6 +123,20 @@ void check(const ArchiveCase& c) {
 std::string fixture(const char* name) { return ts::read_file(fixture_dir + name); }
 
 TEST(MendoArchives, ReadsEveryFormatsMembersAsTexts) {
+  if (!ts::archive_writer_missing().empty()) {
+    // A build without the library: each packed file is an error that says
+    // this build cannot unpack it, and the run goes on.
+    check({.why = "a build that reads no archives",
+           .files = {{"nodediff.701", fixture("test_read_format_7zip_ppmd.7z")},
+                     {"nodediff.l01", fixture("test_read_format_lha_lh6.lzh")},
+                     {"nodediff.r01", fixture("test_read_format_rar5_stored.rar")},
+                     {"nodediff.z01", fixture("zip_deflate.zip")}},
+           .messages = cannot_unpack("nodediff.701", "7z") + cannot_unpack("nodediff.l01", "LHA") +
+                       cannot_unpack("nodediff.r01", "RAR") + cannot_unpack("nodediff.z01", "zip") +
+                       up_to_date,
+           .status = refusal_status});
+    return;
+  }
   const std::string cut = fixture("test_read_format_rar5_solid.rar");
   const ArchiveCase cases[] = {
       {.why = "zip, deflate",
@@ -206,6 +227,8 @@ TEST(MendoArchives, ReadsEveryFormatsMembersAsTexts) {
 }
 
 TEST(MendoArchives, AnLhaListAndDiffAreReadAsTheirPlainTwins) {
+  if (!ts::archive_writer_missing().empty())
+    GTEST_SKIP() << ts::archive_writer_missing();
   const std::string lha = lha_stored({{"NODELIST.001", w001}, {"NODEDIFF.008", d008}});
   const ArchiveCase cases[] = {
       {.why = "a stored LHA diff",
