@@ -797,6 +797,15 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
   };
   for (const FolderCase& c : cases)
     check_case(c);
+  // AES where the library's writer has it (it needs a crypto library).
+  const std::string aes = ts::make_archive(PackFormat::zip_aes, {{"NODEDIFF.008", d008}});
+  if (!aes.empty())
+    check_case({.why = "a member encrypted with AES",
+                .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.z08", aes}},
+                .messages = encrypted_error("nodediff.z08:NODEDIFF.008", "nodediff.z08") +
+                            step_008 + written_line("nodelist.008"),
+                .status = 1,
+                .written = {{"nodelist.008", w008}}});
 }
 
 TEST(MendoCommandLine, HelpVersionAndBadArguments) {
