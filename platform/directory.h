@@ -41,6 +41,9 @@ protected:
   template <typename Listed> bool next_listed(const Listed& listed, std::string* name);
 
   void* handle_ = nullptr;
+  /// Set by next_listed at the end of the listing: the host failed to read
+  /// the folder on, rather than came to its end.
+  bool listing_failed_ = false;
 };
 
 /// Lists the entries a DOS directory search would list for a pattern such as
@@ -55,9 +58,14 @@ public:
   bool find_first(const char* pattern, std::string* name);
   /// The next name; false when the listing is exhausted.
   bool find_next(std::string* name);
+  /// After a search that gave false: whether the folder could not be listed
+  /// (it does not exist, is no folder, may not be read, or its listing
+  /// failed), not merely held nothing that matches.
+  bool folder_failed() const { return folder_failed_; }
 
 private:
   std::string name_pattern_;
+  bool folder_failed_ = false;
 };
 
 /// Lists the entries of a folder whose names begin with `prefix` (such as

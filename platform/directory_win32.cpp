@@ -77,6 +77,7 @@ void FolderListing::close() {
 // handle, and each find_first holds it to its test itself.
 template <typename Listed>
 bool FolderListing::next_listed(const Listed& listed, std::string* name) {
+  listing_failed_ = false;
   if (!handle_)
     return false;
   WIN32_FIND_DATAW entry;
@@ -84,6 +85,7 @@ bool FolderListing::next_listed(const Listed& listed, std::string* name) {
     if (listed(entry, name))
       return true;
   }
+  listing_failed_ = GetLastError() != ERROR_NO_MORE_FILES;
   close();
   return false;
 }
@@ -98,8 +100,12 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
     DWORD error = GetLastError();
     if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)
       throw std::bad_alloc();
+    // A folder that holds no match says so; any other answer (no such
+    // path, access denied, not a folder) is a folder that cannot be listed.
+    folder_failed_ = error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES;
     return false;
   }
+  folder_failed_ = false;
   handle_ = handle;
   if (listed(entry, name_pattern_, name))
     return true;
@@ -107,9 +113,13 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
 }
 
 bool DirectorySearch::find_next(std::string* name) {
-  return next_listed([this](const WIN32_FIND_DATAW& entry,
-                            std::string* found) { return listed(entry, name_pattern_, found); },
-                     name);
+  bool listed_one =
+      next_listed([this](const WIN32_FIND_DATAW& entry,
+                         std::string* found) { return listed(entry, name_pattern_, found); },
+                  name);
+  if (listing_failed_)
+    folder_failed_ = true;
+  return listed_one;
 }
 
 bool PrefixListing::find_first(std::string_view directory, std::string_view prefix,

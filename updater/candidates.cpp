@@ -68,6 +68,8 @@ TextClass classify_text(nl::LineReader& reader, Candidate* text) {
   scan_line(reader, piece, &first);
   text->first_line = first.digest();
   text->date = first.date();
+  text->has_check_value = first.has_check_value();
+  text->check_value = first.check_value();
   Command command;
   bool at_end;
   if (next_command(reader, &command, &at_end)) {
@@ -108,21 +110,30 @@ bool take(TextClass found, const Candidate& text, NoteSink note) {
 
 // The entries of `dir` named after either base with an extension of at
 // least one character, each once, in byte order. The host's search may take
-// "*" and "?" of a base as wildcards: the name alone decides.
-void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
+// "*" and "?" of a base as wildcards: the name alone decides. False when the
+// folder cannot be listed.
+bool list_entries(const std::string& dir, const nl::NodelistSetting& setting,
                   std::vector<std::string>* entries) {
   entries->clear();
   for (const std::string* base : {&setting.nodelist_base, &setting.nodediff_base}) {
     platform::DirectorySearch search;
-    std::string pattern = dir + *base + ".*";
+    // A base that holds a separator names no entry of this folder; the
+    // folder is listed all the same, so that one that cannot be is told.
+    bool in_folder = std::none_of(base->begin(), base->end(), platform::is_separator);
+    std::string pattern = in_folder ? dir + *base + ".*" : dir + "*";
     std::string entry;
     for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
          listed = search.find_next(&entry))
       if (entry.size() > base->size() + 1 && named_with_base(entry, *base))
         entries->push_back(entry);
+    if (search.folder_failed()) {
+      entries->clear();
+      return false;
+    }
   }
   std::sort(entries->begin(), entries->end());
   entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+  return true;
 }
 
 // Whether two folders of the setting are one: one folder of the disk,
@@ -143,29 +154,43 @@ bool same_folder(const std::string& a, const std::string& b) {
 }  // namespace
 
 // Reads every member of the archive at `path`; its members are kept only
-// when the whole archive reads to its end.
+// when the whole archive reads to its end, and one that cannot be is an
+// error that names it.
 void CandidateGatherer::gather_archive(const std::string& path, const std::string& entry,
                                        NoteSink note, std::vector<Candidate>* found) {
-  if (archive_.open(path.c_str()) != ArchiveOpen::opened) {
+  const ArchiveOpen opened = archive_.open(path.c_str());
+  switch (opened) {
+  case ArchiveOpen::opened: break;
+  case ArchiveOpen::no_members: note(no_members_note(entry), LineKind::note); return;
+  case ArchiveOpen::failed:
+  case ArchiveOpen::not_readable:
+  case ArchiveOpen::damaged:
+    // Gone since the folder was listed: another run moved the folders on.
     if (platform::entry_missing(path.c_str())) {
       met_gone_ = true;
       return;
     }
-    note(damaged_note(entry), LineKind::note);
+    note(opened == ArchiveOpen::failed ? read_error(entry) : damaged_error(entry), LineKind::error);
     return;
   }
   std::vector<Candidate> members;
   std::vector<std::string> notes;
   std::string member_name;
-  bool damaged = false;
+  std::string refusal;
+  int regular = 0;
   for (int index = 0;; ++index) {
     ArchiveNext next = archive_.next_member(&member_name);
     if (next == ArchiveNext::end)
       break;
     if (next == ArchiveNext::damaged) {
-      damaged = true;
+      refusal = damaged_error(entry);
       break;
     }
+    if (next == ArchiveNext::encrypted) {
+      refusal = encrypted_error(member_name.empty() ? entry : entry + ":" + member_name, entry);
+      break;
+    }
+    ++regular;
     Candidate text;
     text.name = entry + ":" + member_name;
     text.place = TextPlace{path, index};
@@ -174,7 +199,7 @@ void CandidateGatherer::gather_archive(const std::string& path, const std::strin
     // Read to its end, so that damage anywhere in the archive shows now.
     reader_->skip_rest();
     if (reader_->failed()) {
-      damaged = true;
+      refusal = damaged_error(entry);
       break;
     }
     if (found_class == TextClass::list || found_class == TextClass::diff ||
@@ -187,8 +212,12 @@ void CandidateGatherer::gather_archive(const std::string& path, const std::strin
   }
   reader_.reset();
   archive_.close();
-  if (damaged) {
-    note(damaged_note(entry), LineKind::note);
+  if (!refusal.empty()) {
+    note(refusal, LineKind::error);
+    return;
+  }
+  if (regular == 0) {
+    note(no_members_note(entry), LineKind::note);
     return;
   }
   for (const std::string& line : notes)
@@ -224,15 +253,15 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
   }
   platform::close_file(file);
   if (size == 0) {
-    note(empty_note(entry), LineKind::note);
+    note(empty_error(entry), LineKind::error);
     return;
   }
   PackedFormat format = packed_format(head, size);
   if (format != PackedFormat::none) {
     if (format == PackedFormat::arc || format == PackedFormat::arj)
-      note(unread_format_note(entry, packed_format_name(format)), LineKind::note);
+      note(unread_format_error(entry, packed_format_name(format)), LineKind::error);
     else if (!archive_reading_built())
-      note(no_library_note(entry, packed_format_name(format)), LineKind::note);
+      note(no_library_error(entry, packed_format_name(format)), LineKind::error);
     else
       gather_archive(path, entry, note, found);
     return;
@@ -260,11 +289,13 @@ bool CandidateGatherer::gather(const nl::NodelistSetting& setting, std::vector<C
   met_gone_ = false;
   try {
     std::vector<std::string> entries;
-    list_entries(setting.nodelist_dir, setting, &entries);
+    if (!list_entries(setting.nodelist_dir, setting, &entries))
+      note(folder_error(setting.nodelist_dir), LineKind::error);
     for (const std::string& entry : entries)
       gather_entry(setting.nodelist_dir, entry, true, note, found);
     if (!same_folder(setting.nodediff_dir, setting.nodelist_dir)) {
-      list_entries(setting.nodediff_dir, setting, &entries);
+      if (!list_entries(setting.nodediff_dir, setting, &entries))
+        note(folder_error(setting.nodediff_dir), LineKind::error);
       for (const std::string& entry : entries)
         gather_entry(setting.nodediff_dir, entry, false, note, found);
     }

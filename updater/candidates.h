@@ -44,6 +44,9 @@ struct Candidate {
   bool bad_command = false;
   /// A diff: tried on a list it fits in this run.
   bool tried = false;
+  /// The check value its first line ends in, when it ends in one.
+  bool has_check_value = false;
+  std::uint16_t check_value = 0;
 };
 
 /// What reading one text's first lines found.
@@ -62,7 +65,8 @@ enum class TextClass {
 TextClass classify_text(nl::LineReader& reader, Candidate* text);
 
 /// Takes one line the gathering writes, in the order they come: a note, or
-/// an error (a read error) that fails the run without ending it.
+/// an error (a candidate or folder that cannot be read) that fails the run
+/// without ending it.
 enum class LineKind { note, error };
 using NoteSink = std::function<void(const std::string& line, LineKind kind)>;
 
@@ -78,7 +82,10 @@ public:
   /// Lists and reads every candidate of the two folders: those that are
   /// dated lists or diffs go into `found` (plain files and members in
   /// listing order, each folder's names in byte order); each one passed over
-  /// gets a note. False when memory ran short.
+  /// gets a note, and each that cannot be read (a read error, no bytes, a
+  /// format not unpacked here, an archive damaged, cut short or encrypted)
+  /// an error, as does a folder that cannot be listed; the rest are read
+  /// all the same. False when memory ran short.
   bool gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note);
 
   /// Whether the last gathering met an entry listed and then gone when it

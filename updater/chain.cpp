@@ -553,11 +553,71 @@ void Chain::judge_unapplied(ReportSink& sink) {
       continue;
     if (copy_of_[i] >= 0 && (*candidates_)[static_cast<std::size_t>(copy_of_[i])].tried)
       continue;
-    if (!diff.has_result)
+    if (!diff.has_result) {
       sink.report(report_of(diff.bad_command ? Event::bad_diff : Event::undated_diff, diff.name));
-    else if (!seen.count(key_of(diff.added_line)) && !(diff.result_date < current_.date))
-      sink.report(report_of(Event::unapplied, diff.name));
+      continue;
+    }
+    if (seen.count(key_of(diff.added_line)) || diff.result_date < current_.date)
+      continue;
+    // Of the current list's date, from a list here: another edition of it.
+    std::string continued;
+    if (diff.result_date == current_.date)
+      continued = continued_list(diff);
+    if (!continued.empty()) {
+      sink.report(report_of(Event::other_edition, diff.name, continued));
+      continue;
+    }
+    Report unapplied = report_of(Event::unapplied, diff.name, edition_of_week(diff));
+    unapplied.date = diff.date;
+    unapplied.has_check_value = diff.has_check_value;
+    unapplied.first_line = diff.check_value;
+    sink.report(unapplied);
   }
+}
+
+// Whether the list read `candidate` verifies: as its check found it, else
+// summed now, whole, by itself.
+bool Chain::verifies(std::size_t candidate) {
+  if (checks_[candidate] != Check::unchecked)
+    return checks_[candidate] != Check::damaged;
+  nl::NodelistCrc crc;
+  if (!old_input_.open((*candidates_)[candidate].place, nl::KeepLineEnd::as_read))
+    return false;
+  old_input_.reader().sum_into(&crc);
+  old_input_.reader().skip_rest();
+  bool whole = !old_input_.failed();
+  old_input_.close();
+  return whole && crc.has_value() && crc.matches();
+}
+
+// The list `diff` continues, when it is here: a list of the chain, or a list
+// read that fits it and verifies. Its name, or empty.
+std::string Chain::continued_list(const Candidate& diff) {
+  for (const Node& node : nodes_)
+    if (node.list.first_line == diff.first_line)
+      return node.list.name;
+  for (std::size_t i = 0; i < candidates_->size(); ++i) {
+    const Candidate& list = (*candidates_)[i];
+    if (list.kind == TextKind::list && list.first_line == diff.first_line &&
+        comparison_.compare_lines(diff.place, 0, list.place, 0) == Compared::same && verifies(i))
+      return list.name;
+  }
+  return {};
+}
+
+// A list of the week `diff` continues, when one is here though the list it
+// continues is not: a list read that verifies, or a list made. Its name, or
+// empty.
+std::string Chain::edition_of_week(const Candidate& diff) {
+  for (std::size_t i = 0; i < candidates_->size(); ++i) {
+    const Candidate& list = (*candidates_)[i];
+    if (list.kind == TextKind::list && list.date == diff.date && verifies(i))
+      return list.name;
+  }
+  for (const Node& node : nodes_)
+    if (node.list.made && node.list.date == diff.date)
+      return node.list.name;
+  return {};
 }
 
 std::string Chain::current_file_name() const {

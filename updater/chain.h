@@ -145,6 +145,9 @@ private:
   RunEnd check_list(std::size_t candidate, bool alone_too, bool* verified);
   RunEnd choose_current(const nl::ToolOptions& options, ReportSink& sink);
   std::size_t note_damaged_copy();
+  bool verifies(std::size_t candidate);
+  std::string continued_list(const Candidate& diff);
+  std::string edition_of_week(const Candidate& diff);
 
   std::vector<Candidate>* candidates_ = nullptr;
   std::string work_dir_;

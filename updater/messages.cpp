@@ -1,6 +1,7 @@
 #include "updater/messages.h"
 
 #include "common/text/printable_name.h"
+#include "platform/directory.h"
 
 namespace updater {
 
@@ -75,24 +76,6 @@ std::string shown(std::string_view name) { return nl::printable_name(name); }
 
 }  // namespace
 
-std::string empty_note(std::string_view name) {
-  return joined({shown(name), ": empty, passed over\n"});
-}
-
-std::string damaged_note(std::string_view name) {
-  return joined({shown(name), ": damaged or cut short, passed over\n"});
-}
-
-std::string unread_format_note(std::string_view name, std::string_view format) {
-  return joined(
-      {shown(name), ": ", format, " archive, which MENDO does not unpack, passed over\n"});
-}
-
-std::string no_library_note(std::string_view name, std::string_view format) {
-  return joined(
-      {shown(name), ": ", format, " archive, which this build cannot unpack, passed over\n"});
-}
-
 std::string not_a_list_note(std::string_view name) {
   return joined({shown(name), ": neither a nodelist nor a nodediff, passed over\n"});
 }
@@ -115,6 +98,10 @@ std::string other_choice_note(std::string_view other, std::string_view current, 
                  ", not ", current, "\n"});
 }
 
+std::string no_members_note(std::string_view name) {
+  return joined({name, ": no members, passed over\n"});
+}
+
 std::string step_line(std::string_view new_name, std::string_view old_name,
                       std::string_view diff_name, std::uint16_t crc) {
   return joined({shown(new_name), " from ", shown(old_name), " and ", shown(diff_name), ": CRC ",
@@ -133,7 +120,48 @@ std::string output_line(std::string_view name) {
 
 std::string removed_line(std::string_view name) { return joined({shown(name), " removed\n"}); }
 
-std::string no_list_error() { return "no dated nodelist found!\n"; }
+namespace {
+
+bool same_name_any_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && !(x >= 'A' && x <= 'Z' && x + ('a' - 'A') == y) &&
+        !(y >= 'A' && y <= 'Z' && y + ('a' - 'A') == x))
+      return false;
+  }
+  return true;
+}
+
+constexpr std::string_view month_names[12] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+
+std::string date_text(Date date) {
+  std::string_view month = date.month >= 1 && date.month <= 12 ? month_names[date.month - 1] : "";
+  return joined({month, " ", std::to_string(date.day), ", ", std::to_string(date.year)});
+}
+
+}  // namespace
+
+std::string folder_text(std::string_view folder) {
+  while (folder.size() > 1 && platform::is_separator(folder.back()))
+    folder.remove_suffix(1);
+  return folder.empty() ? std::string(".") : std::string(folder);
+}
+
+std::string no_list_error(std::string_view list_folder, std::string_view diff_folder,
+                          std::string_view list_base, std::string_view diff_base) {
+  std::string patterns = joined({list_base, ".*"});
+  if (!same_name_any_case(list_base, diff_base))
+    patterns += joined({" or ", diff_base, ".*"});
+  std::string folders = folder_text(list_folder);
+  std::string other = folder_text(diff_folder);
+  if (other != folders)
+    folders += joined({" or ", other});
+  return joined({"no dated list ", patterns, " in ", folders, "!\n"});
+}
 
 std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
                                std::uint16_t contents) {
@@ -174,8 +202,14 @@ std::string conflict_error(std::string_view diff1, std::string_view diff2) {
                  " make two different lists of one date: remove the wrong one!\n"});
 }
 
-std::string unapplied_error(std::string_view diff_name) {
-  return joined({shown(diff_name), " continues no list here!\n"});
+std::string unapplied_error(std::string_view diff_name, Date date, bool has_check_value,
+                            std::uint16_t check_value, std::string_view edition) {
+  std::string needed = joined({"the list of ", date_text(date)});
+  if (has_check_value)
+    needed += joined({" with CRC ", nl::crc_value_text(check_value).view()});
+  if (!edition.empty())
+    needed += joined({", and ", shown(edition), " is another edition of that week"});
+  return joined({shown(diff_name), " continues no list here: it needs ", needed, "!\n"});
 }
 
 std::string clash_error(std::string_view name) {
@@ -217,6 +251,44 @@ std::string damaged_copy_error(std::string_view name, std::uint16_t first_line,
                  output ? "!\n" : ", or use -O!\n"});
 }
 
+std::string empty_error(std::string_view name) {
+  return joined({name, ": empty: fetch it again or remove it!\n"});
+}
+
+std::string damaged_error(std::string_view name) {
+  return joined({name, ": damaged or cut short: fetch it again or remove it!\n"});
+}
+
+namespace {
+
+constexpr std::string_view move_out = " out of the folders, or every run fails on it!\n";
+
+}  // namespace
+
+std::string unread_format_error(std::string_view name, std::string_view format) {
+  return joined({name, ": ", format,
+                 " archive, which MENDO does not unpack: unpack it by hand and move it", move_out});
+}
+
+std::string no_library_error(std::string_view name, std::string_view format) {
+  return joined({name, ": ", format,
+                 " archive, which this build cannot unpack: unpack it by hand and move it",
+                 move_out});
+}
+
+std::string encrypted_error(std::string_view name, std::string_view archive) {
+  return joined({name, ": encrypted: unpack it by hand and move ", archive, move_out});
+}
+
+std::string folder_error(std::string_view folder) {
+  return joined({folder_text(folder), ": folder cannot be read!\n"});
+}
+
+std::string other_edition_error(std::string_view diff_name, std::string_view list_name) {
+  return joined({diff_name, " continues ", list_name,
+                 ", but makes another edition of a week these folders hold!\n"});
+}
+
 std::string message_line(const Report& r) {
   switch (r.event) {
   case Event::step: return step_line(r.name, r.other, r.third, r.contents);
@@ -230,9 +302,10 @@ std::string message_line(const Report& r) {
   case Event::read_failed: return read_error(r.name);
   case Event::apply_failed:
     return apply_error(r.name, r.other, r.failure, r.line, r.first_line, r.contents);
-  case Event::unapplied: return unapplied_error(r.name);
+  case Event::unapplied:
+    return unapplied_error(r.name, r.date, r.has_check_value, r.first_line, r.other);
   case Event::remove_failed: return remove_error(r.name);
-  case Event::no_list: return no_list_error();
+  case Event::no_list: return no_list_error(r.name, r.other, r.third, r.fourth);
   case Event::no_crc: return no_crc_error(r.name);
   case Event::crc_mismatch: return crc_mismatch_error(r.name, r.first_line, r.contents);
   case Event::conflict: return conflict_error(r.name, r.other);
@@ -244,6 +317,7 @@ std::string message_line(const Report& r) {
   case Event::list_conflict: return list_conflict_error(r.name, r.other);
   case Event::damaged_copy:
     return damaged_copy_error(r.name, r.first_line, r.contents, r.names, r.output);
+  case Event::other_edition: return other_edition_error(r.name, r.other);
   }
   return {};
 }

@@ -137,8 +137,12 @@ RunEnd make_chain(const nl::ToolOptions& tool, const nl::NodelistSetting& settin
                   const std::string& work_dir, bool temporary, std::vector<Candidate>* candidates,
                   Run& run) {
   Chain& chain = *run.chain;
-  if (!chain.start(candidates, work_dir, setting.nodelist_base, temporary))
-    return report_of(Event::no_list, {});
+  if (!chain.start(candidates, work_dir, setting.nodelist_base, temporary)) {
+    Report none = report_of(Event::no_list, setting.nodelist_dir, setting.nodediff_dir);
+    none.third = setting.nodelist_base;
+    none.fourth = setting.nodediff_base;
+    return none;
+  }
   if (RunEnd end = chain.build(tool, run.lines))
     return end;
   chain.judge_unapplied(run.lines);

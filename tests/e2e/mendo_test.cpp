@@ -61,6 +61,11 @@ std::uint16_t stated(const std::string& list) {
 }
 std::uint16_t summed(const std::string& list) { return ts::crc16_bitwise(ts::summed_body(list)); }
 
+// The error on a diff that continues the 8 January list, when it is not here.
+std::string needs_w008(const std::string& diff) {
+  return ts::mendo::unapplied_error(diff, "January 8, 2027", ts::mendo::five_digits(stated(w008)));
+}
+
 // Every entry under `root`, by its path from there: files with their bytes,
 // anything else marked.
 Files tree(const std::string& root) {
@@ -103,7 +108,8 @@ struct FolderCase {
   const char* why;
   Files files;
   std::vector<std::string> args = {};
-  /// The message lines after the banner, each with its "\n".
+  /// The message lines after the banner, each with its "\n"; "@" stands for
+  /// the folder.
   std::string messages = {};
   /// 0: the trailer closes standard error.
   int status = 0;
@@ -134,7 +140,8 @@ void check_case(const FolderCase& c) {
     options.cwd = dir.file(c.cwd);
   const RunResult result = ts::run_program(mendo_program, options);
 
-  EXPECT_EQ(result.err, c.status == 0 ? done_err(c.messages) : failed_err(c.messages));
+  const std::string messages = expand(c.messages, dir.path());
+  EXPECT_EQ(result.err, c.status == 0 ? done_err(messages) : failed_err(messages));
   EXPECT_EQ(result.status, c.status);
   EXPECT_TRUE(result.out == c.out)
       << "standard output: " << result.out.size() << " bytes, " << c.out.size() << " expected";
@@ -157,18 +164,22 @@ using ts::mendo::bad_diff_note;
 using ts::mendo::clash_error;
 using ts::mendo::conflict_error;
 using ts::mendo::crc_mismatch_error;
-using ts::mendo::damaged_note;
-using ts::mendo::empty_note;
+using ts::mendo::damaged_error;
+using ts::mendo::empty_error;
+using ts::mendo::encrypted_error;
+using ts::mendo::folder_error;
 using ts::mendo::no_list_error;
+using ts::mendo::no_members_note;
 using ts::mendo::not_a_list_note;
 using ts::mendo::other_choice_note;
+using ts::mendo::other_edition_error;
 using ts::mendo::output_line;
 using ts::mendo::removed_line;
 using ts::mendo::step_line;
 using ts::mendo::unapplied_error;
 using ts::mendo::undated_diff_note;
 using ts::mendo::undated_list_note;
-using ts::mendo::unread_format_note;
+using ts::mendo::unread_format_error;
 using ts::mendo::up_to_date_line;
 using ts::mendo::varpo_choice_note;
 using ts::mendo::written_line;
@@ -194,13 +205,15 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .args = {"-Q"},
        .messages = written_line("nodelist.008"),
        .written = {{"nodelist.008", week.new_list}}},
-      {.why = "-Q keeps the notes and the folder's line",
+      {.why = "-Q keeps the errors, the notes and the folder's line",
        .files = {{"nodelist.099", w001},
                  {"nodediff.008", d008},
-                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008", 14)}},
+                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008", 14)},
+                 {"nodelist.txt", "notes of the sysop\r\n"}},
        .args = {"-Q"},
-       .messages = unread_format_note("nodediff.a08", "ARC") + written_line("nodelist.008") +
-                   other_choice_note("nodelist.099", "nodelist.008"),
+       .messages = unread_format_error("nodediff.a08", "ARC") + not_a_list_note("nodelist.txt") +
+                   written_line("nodelist.008") + other_choice_note("nodelist.099", "nodelist.008"),
+       .status = 1,
        .written = {{"nodelist.008", w008}}},
       {.why = "a chain of two weeks, the second's check value with a leading zero",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.015", d015}},
@@ -254,7 +267,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .written = {{"NODELIST.008", w008}}},
       {.why = "a missing week is an error once the verified list is safe",
        .files = {{"nodelist.001", w001}, {"nodediff.015", d015}},
-       .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001"),
+       .messages = needs_w008("nodediff.015") + up_to_date_line("nodelist.001"),
        .status = 1},
       {.why = "two differing results of one date: an error, nothing written",
        .files = {{"nodelist.001", w001},
@@ -339,16 +352,6 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
                    written_line("othernet.008") + varpo_choice_note("othernet.099", "othernet.008"),
        .written = {{"othernet.008", w008}},
        .nl = "@;@;othernet;othernet"},
-      {.why = "an empty file is passed over with a note",
-       .files = {{"nodelist.001", w001}, {"nodediff.008", ""}},
-       .messages = empty_note("nodediff.008") + up_to_date_line("nodelist.001")},
-      {.why = "an ARC file is passed over with a note",
-       .files = {{"nodelist.001", w001},
-                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008\0", 14)}},
-       .messages = unread_format_note("nodediff.a08", "ARC") + up_to_date_line("nodelist.001")},
-      {.why = "an ARJ file is passed over with a note",
-       .files = {{"nodelist.001", w001}, {"nodediff.j08", std::string("\x60\xea\x26\x00\x1e", 5)}},
-       .messages = unread_format_note("nodediff.j08", "ARJ") + up_to_date_line("nodelist.001")},
       {.why = "a name of a packed list holding a plain list",
        .files = {{"nodelist.z01", w001}, {"nodediff.008", d008}},
        .messages = step_line("nodelist.008", "nodelist.z01", "nodediff.008", stated(w008)) +
@@ -368,7 +371,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .status = 1},
       {.why = "no dated list at all",
        .files = {{"nodediff.008", d008}},
-       .messages = no_list_error,
+       .messages = no_list_error("nodelist.* or nodediff.*", "@"),
        .status = 1},
   };
   for (const FolderCase& c : cases)
@@ -472,6 +475,136 @@ TEST(MendoUpdate, TellsWhatEachCandidateIs) {
     check_case(c);
 }
 
+// A candidate that cannot be read may hold this week's list or diff: it is an
+// error, and the run still writes the current list from the rest, then ends
+// with status 1, so a weekly job never takes last week's list for success.
+TEST(MendoUpdate, ACandidateItCannotReadFailsTheRunYetTheRestIsWritten) {
+  const std::string arc("\x1a\x08NODEDIFF.008\0", 15);
+  const std::string step_015 =
+      step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015));
+  const FolderCase cases[] = {
+      {.why = "an ARC diff beside the plain one",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", arc}},
+       .messages =
+           unread_format_error("nodediff.a08", "ARC") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a week later the ARC file is still there: still an error",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.008", w008},
+                 {"nodediff.a08", arc},
+                 {"nodediff.015", d015}},
+       .messages =
+           unread_format_error("nodediff.a08", "ARC") + step_015 + written_line("nodelist.015"),
+       .status = 1,
+       .written = {{"nodelist.015", w015}}},
+      {.why = "and -P removes nothing while it is",
+       .files = {{"nodelist.008", w008}, {"nodediff.a08", arc}, {"nodediff.015", d015}},
+       .args = {"-P"},
+       .messages =
+           unread_format_error("nodediff.a08", "ARC") + step_015 + written_line("nodelist.015"),
+       .status = 1,
+       .written = {{"nodelist.015", w015}}},
+      {.why = "an ARJ file",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.j08", std::string("\x60\xea\x26\x00\x1e", 5)}},
+       .messages =
+           unread_format_error("nodediff.j08", "ARJ") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an empty file, a transfer that failed",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", ""}},
+       .messages = empty_error("nodediff.a08") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an empty file and -O: the list still goes out",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodelist.a08", ""}},
+       .args = {"-O"},
+       .messages = empty_error("nodelist.a08") + step_008 + output_line("nodelist.008"),
+       .status = 1,
+       .out = w008},
+      {.why = "a nodediff folder misspelt in the setting, named in full",
+       .files = {{"nl/nodelist.001", w001}, {"nl/nodediff.008", d008}},
+       .messages = folder_error("@/nodiff") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nl/nodelist.008", w008}},
+       .nl = "@/nl;@/nodiff/"},
+      {.why = "a nodediff folder that is a file",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .messages = folder_error("@/nodediff.008") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}},
+       .nl = "@;@/nodediff.008"},
+      {.why = "a nodelist folder that is not there: nothing to read from or write to",
+       .files = {{"nd/nodediff.008", d008}},
+       .messages =
+           folder_error("@/gone") + no_list_error("nodelist.* or nodediff.*", "@/gone or @/nd"),
+       .status = 1,
+       .nl = "@/gone;@/nd"},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+// The errors that leave a sysop to find a list say where MENDO looked, and
+// which list a diff needs.
+TEST(MendoUpdate, SaysWhereItLookedAndWhatAListNeeds) {
+  std::string d008_no_crc = d008;
+  d008_no_crc.replace(d008_no_crc.find(" : "), d008_no_crc.find("\r\n") - d008_no_crc.find(" : "),
+                      "");
+  const FolderCase cases[] = {
+      {.why = "no dated list: both folders and both patterns",
+       .files = {{"nl/nodelist.txt", "notes of the sysop\r\n"}, {"nd/nodediff.008", d008}},
+       .messages = not_a_list_note("nodelist.txt") +
+                   no_list_error("nodelist.* or nodediff.*", "@/nl or @/nd"),
+       .status = 1,
+       .nl = "@/nl;@/nd"},
+      {.why = "no dated list: a network's lists under the default base name",
+       .files = {{"othernet.001", w001}},
+       .messages = no_list_error("nodelist.* or nodediff.*", "@"),
+       .status = 1},
+      {.why = "no dated list: one base for lists and diffs, written in two cases",
+       .files = {{"nodediff.008", d008}},
+       .messages = no_list_error("othernet.*", "@"),
+       .status = 1,
+       .nl = "@;@;othernet;OTHERNET"},
+      {.why = "a diff whose list is missing: its date and check value",
+       .files = {{"nodelist.001", w001}, {"nodediff.015", d015}},
+       .messages = needs_w008("nodediff.015") + up_to_date_line("nodelist.001"),
+       .status = 1},
+      {.why = "a diff whose list is missing and whose first line has no check value",
+       .files = {{"nodelist.359", w359}, {"nodediff.008", d008_no_crc}},
+       .messages = ts::mendo::unapplied_error("nodediff.008", "January 1, 2027", "") +
+                   up_to_date_line("nodelist.359"),
+       .status = 1},
+      {.why = "a diff from a list here to another edition of the week held",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.008", w008},
+                 {"nodediff.a08", make_diff(w001, other_w008())}},
+       .messages =
+           other_edition_error("nodediff.a08", "nodelist.001") + up_to_date_line("nodelist.008"),
+       .status = 1},
+      {.why = "a diff that continues another edition of the week held: both named",
+       .files = {{"nodelist.008", w008}, {"nodediff.015", make_diff(other_w008(), w015)}},
+       .messages = ts::mendo::unapplied_error("nodediff.015", "January 8, 2027",
+                                              ts::mendo::five_digits(stated(other_w008())),
+                                              "nodelist.008") +
+                   up_to_date_line("nodelist.008"),
+       .status = 1},
+      {.why = "a list here that fits but fails its CRC is not the list the diff needs",
+       .files = {{"nodelist.001", w001.substr(0, w001.size() - 4) + "XX\r\n\x1a"},
+                 {"nodelist.008", w008},
+                 {"nodediff.a08", make_diff(w001, other_w008())}},
+       .messages = ts::mendo::unapplied_error("nodediff.a08", "January 1, 2027",
+                                              ts::mendo::five_digits(stated(w001))) +
+                   up_to_date_line("nodelist.008"),
+       .status = 1},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
 TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
   const FolderCase cases[] = {
       {.why = "up to date, the older lists go",
@@ -483,7 +616,7 @@ TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
       {.why = "an error: nothing is removed",
        .files = {{"nodelist.359", w359}, {"nodelist.001", w001}, {"nodediff.015", d015}},
        .args = {"-P"},
-       .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001") +
+       .messages = needs_w008("nodediff.015") + up_to_date_line("nodelist.001") +
                    other_choice_note("nodelist.359", "nodelist.001"),
        .status = 1},
       {.why = "lists of the diff folder, archives and diffs stay",
@@ -640,9 +773,30 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
       {.why = "a plain list is chosen before its packed twin",
        .files = {{"nodelist.001", w001}, {"nodelist.z01", zip_list}},
        .messages = up_to_date_line("nodelist.001")},
-      {.why = "a packed file cut short is passed over with a note",
-       .files = {{"nodelist.001", w001}, {"nodediff.z08", zip_diff.substr(0, zip_diff.size() / 2)}},
-       .messages = damaged_note("nodediff.z08") + up_to_date_line("nodelist.001")},
+      {.why = "a packed file cut short is an error, and the rest still makes the list",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.z08", zip_diff.substr(0, zip_diff.size() / 2)}},
+       .messages = damaged_error("nodediff.z08") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a member encrypted the zip's traditional way",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.z08",
+                  ts::make_archive(PackFormat::zip_zipcrypto, {{"NODEDIFF.008", d008}})}},
+       .messages = encrypted_error("nodediff.z08:NODEDIFF.008", "nodediff.z08") + step_008 +
+                   written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an archive with no members is a note",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.z08", ts::make_archive(PackFormat::zip, {})},
+                 {"nodediff.708", ts::make_archive(PackFormat::seven_zip, {})}},
+       .messages = no_members_note("nodediff.708") + no_members_note("nodediff.z08") + step_008 +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
       {.why = "a member named ../x is read, never written",
        .files = {{"nl/nodelist.001", w001},
                  {"nl/nodelist.z08",
@@ -657,6 +811,15 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
   };
   for (const FolderCase& c : cases)
     check_case(c);
+  // AES where the library's writer has it (it needs a crypto library).
+  const std::string aes = ts::make_archive(PackFormat::zip_aes, {{"NODEDIFF.008", d008}});
+  if (!aes.empty())
+    check_case({.why = "a member encrypted with AES",
+                .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.z08", aes}},
+                .messages = encrypted_error("nodediff.z08:NODEDIFF.008", "nodediff.z08") +
+                            step_008 + written_line("nodelist.008"),
+                .status = 1,
+                .written = {{"nodelist.008", w008}}});
 }
 
 TEST(MendoCommandLine, HelpVersionAndBadArguments) {

@@ -265,16 +265,18 @@ TEST(PosixMemory, MendoArchiveWhoseCoderWantsMoreThanTheHostGivesEndsWithTheMemo
     unsigned char property;
     std::string err;
     int status;
+    bool written;
   } cases[] = {
       {"a dictionary of 8 MiB", 22,
-       ts::mendo::done_err("nodediff.000: empty, passed over\n" +
-                           ts::mendo::step_line("nodelist.008", "nodelist.001",
-                                                "nodediff.712:nodediff.008",
-                                                ts::crc16_bitwise(ts::summed_body(w008))) +
-                           ts::mendo::written_line("nodelist.008")),
-       0},
+       ts::mendo::failed_err(ts::mendo::empty_error("nodediff.000") +
+                             ts::mendo::step_line("nodelist.008", "nodelist.001",
+                                                  "nodediff.712:nodediff.008",
+                                                  ts::crc16_bitwise(ts::summed_body(w008))) +
+                             ts::mendo::written_line("nodelist.008")),
+       1, true},
       {"a dictionary of 2 GiB", 38,
-       ts::mendo::banner + crlf("\nnodediff.000: empty, passed over\n") + memory_message, 1},
+       ts::mendo::banner + crlf("\n" + ts::mendo::empty_error("nodediff.000")) + memory_message, 1,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -282,6 +284,7 @@ TEST(PosixMemory, MendoArchiveWhoseCoderWantsMoreThanTheHostGivesEndsWithTheMemo
     ASSERT_FALSE(archive.empty()) << "the writer's 7z is not of the form looked for";
     TempDir dir;
     write_file(dir.file("nodelist.001"), w001);
+    // A line before the failure, which stays written.
     write_file(dir.file("nodediff.000"), "");
     write_file(dir.file("nodediff.712"), archive);
     RunOptions options;
@@ -292,7 +295,7 @@ TEST(PosixMemory, MendoArchiveWhoseCoderWantsMoreThanTheHostGivesEndsWithTheMemo
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ts::folder_names(dir.path()).size(), c.status == 0 ? 4u : 3u);
+    EXPECT_EQ(ts::folder_names(dir.path()).size(), c.written ? 4u : 3u);
   }
 }
 

@@ -159,6 +159,19 @@ void fail_on_memory(struct archive* archive) {
     throw std::bad_alloc();
 }
 
+// A zip that is its end record alone: no disk numbers, no entries, no
+// central directory, and nothing after the record but its comment. The
+// library takes no such file for a zip, since nothing in it can be read.
+bool is_empty_zip(const char* first, std::size_t got, std::int64_t size) {
+  const auto* b = reinterpret_cast<const unsigned char*>(first);
+  if (got < 22 || b[0] != 'P' || b[1] != 'K' || b[2] != 5 || b[3] != 6)
+    return false;
+  for (std::size_t i = 4; i < 20; ++i)
+    if (b[i] != 0)
+      return false;
+  return size == 22 + (b[20] | b[21] << 8);
+}
+
 }  // namespace
 
 bool archive_reading_built() { return true; }
@@ -193,6 +206,8 @@ ArchiveOpen ArchiveReader::open(platform::File file) {
     return ArchiveOpen::failed;
   if (!is_read_here(packed_format(first, static_cast<std::size_t>(got))))
     return ArchiveOpen::not_readable;
+  if (is_empty_zip(first, static_cast<std::size_t>(got), size))
+    return ArchiveOpen::no_members;
 
   auto state = std::make_unique<State>();
   state->file = file;
@@ -241,6 +256,12 @@ ArchiveNext ArchiveReader::next_member(std::string* name) {
       state_->dead = true;
       if (result != ARCHIVE_EOF)
         fail_on_memory(state_->archive);
+      // Headers that are encrypted themselves stop the reading of them: the
+      // format has said so before it gave up.
+      if (result != ARCHIVE_EOF && archive_read_has_encrypted_entries(state_->archive) == 1) {
+        name->clear();
+        return ArchiveNext::encrypted;
+      }
       return ArchiveNext::damaged;
     }
     if (archive_entry_filetype(entry) != AE_IFREG)
@@ -249,6 +270,10 @@ ArchiveNext ArchiveReader::next_member(std::string* name) {
     if (!member)
       member = archive_entry_pathname_utf8(entry);
     name->assign(member ? member : "");
+    if (archive_entry_is_encrypted(entry)) {
+      state_->dead = true;
+      return ArchiveNext::encrypted;
+    }
     state_->in_member = true;
     return ArchiveNext::member;
   }
