@@ -1,7 +1,8 @@
 # The table of bench/run, and the targets met or missed. Its input files, in
 # order: the hyperfine CSV of the 150 MB, 1 MB and one-line lists, then the
 # peak memory (name TAB KiB) on the 150 MB and 1 MB lists, MENDO's and then
-# TROVO's on 10 MB and 150 MB (ten/big TAB KiB); -v bytes= the size of the
+# TROVO's on 10 MB and 150 MB (ten/big TAB KiB), then the hyperfine CSV of
+# MENDO beside 10,000 copies of one nodediff; -v bytes= the size of the
 # 150 MB list.
 FNR == 1 { part++ }
 part <= 3 && FNR > 1 {
@@ -25,6 +26,14 @@ part == 4 { rss_big[$1] = $2; next }
 part == 5 { rss_small[$1] = $2; next }
 part == 6 { rss_mendo[$1] = $2; next }
 part == 7 { rss_trovo[$1] = $2; next }
+part == 8 && FNR > 1 {
+  # One row, its name quoted (it holds a comma).
+  end = index(substr($0, 2), "\"")
+  copies_name = substr($0, 2, end - 1)
+  split(substr($0, end + 3), v, ",")
+  copies_median = v[3]
+  next
+}
 END {
   limit["SELDE"] = limit["TROVO"] = "wc|-l (limit of SELDE)"
   limit["VARPO"] = limit["KRUNE"] = limit["MENDO"] = "cat|> OUT (limit of VARPO, KRUNE)"
@@ -87,6 +96,13 @@ END {
       startup = (median[3, name] - median[3, "cat|> OUT (limit of VARPO, KRUNE)"]) * 1000
       check(name, startup <= 2, sprintf("one-line input: %.2f ms over cat (target 2)", startup))
     }
+  }
+  print ""
+  if (copies_name != "") {
+    split(copies_name, part_of, "|")
+    printf "%-6s %-60s %9s\n", "MENDO", part_of[2], sprintf("%.1f ms", copies_median * 1000)
+    check(copies_name, copies_median <= 5,
+      sprintf("%.2f s (target: seconds, at most 5)", copies_median))
   }
   print ""
   print "Ratios: /limit = tool time / limit time; peer/ = mawk time / tool time."

@@ -41,6 +41,9 @@ protected:
   template <typename Listed> bool next_listed(const Listed& listed, std::string* name);
 
   void* handle_ = nullptr;
+  /// Set by next_listed at the end of the listing: the host failed to read
+  /// the folder on, rather than came to its end.
+  bool listing_failed_ = false;
 };
 
 /// Lists the entries a DOS directory search would list for a pattern such as
@@ -55,9 +58,14 @@ public:
   bool find_first(const char* pattern, std::string* name);
   /// The next name; false when the listing is exhausted.
   bool find_next(std::string* name);
+  /// After a search that gave false: whether the folder could not be listed
+  /// (it does not exist, is no folder, may not be read, or its listing
+  /// failed), not merely held nothing that matches.
+  bool folder_failed() const { return folder_failed_; }
 
 private:
   std::string name_pattern_;
+  bool folder_failed_ = false;
 };
 
 /// Lists the entries of a folder whose names begin with `prefix` (such as
@@ -81,7 +89,25 @@ private:
 /// directory) is not opened, and the open never waits for it.
 bool open_listed_file(const char* path, File* file);
 
-/// Removes the file `path`; false when it could not be removed.
-bool remove_file(const char* path);
+/// How the removal of a file ended.
+enum class Removed {
+  removed,  ///< the file was removed
+  gone,     ///< nothing stood there any more: another program removed it first
+  failed,   ///< the host refused
+};
+
+/// Removes the file `path`.
+Removed remove_file(const char* path);
+
+/// Whether nothing stands at `path` any more (a name listed that another
+/// program has removed since): the host says the entry is not found. False
+/// for anything that stands there, whatever it is, and when the host cannot
+/// tell.
+bool entry_missing(const char* path);
+
+/// Whether the folders `a` and `b` are one folder of the disk, however each
+/// is written: the same device and inode, or on Windows the same volume and
+/// file id. False when either cannot be examined.
+bool same_directory(const std::string& a, const std::string& b);
 
 }  // namespace platform

@@ -102,14 +102,21 @@ void FolderListing::close() {
 // The one loop of both listings.
 template <typename Listed>
 bool FolderListing::next_listed(const Listed& listed, std::string* name) {
+  listing_failed_ = false;
   if (!handle_)
     return false;
-  while (const dirent* entry = ::readdir(static_cast<DIR*>(handle_))) {
+  for (;;) {
+    // readdir tells its end from its failure by errno alone.
+    errno = 0;
+    const dirent* entry = ::readdir(static_cast<DIR*>(handle_));
+    if (!entry)
+      break;
     if (listed(*entry)) {
       name->assign(entry->d_name);
       return true;
     }
   }
+  listing_failed_ = errno != 0;
   close();
   return false;
 }
@@ -120,6 +127,7 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
   std::string_view directory = directory_of(pattern, &last);
   name_pattern_.assign(last);
   handle_ = open_directory(directory);
+  folder_failed_ = !handle_;
   return find_next(name);
 }
 
@@ -136,7 +144,10 @@ bool DirectorySearch::find_next(std::string* name) {
     return ::fstatat(::dirfd(static_cast<DIR*>(handle_)), entry.d_name, &info, 0) == 0 &&
            S_ISREG(info.st_mode);
   };
-  return next_listed(listed, name);
+  bool found = next_listed(listed, name);
+  if (listing_failed_)
+    folder_failed_ = true;
+  return found;
 }
 
 bool PrefixListing::find_first(std::string_view directory, std::string_view prefix,
@@ -183,6 +194,25 @@ bool open_listed_file(const char* path, File* file) {
   return open_without_blocking(path, file);
 }
 
-bool remove_file(const char* path) { return ::unlink(path) == 0; }
+Removed remove_file(const char* path) {
+  if (::unlink(path) == 0)
+    return Removed::removed;
+  return errno == ENOENT ? Removed::gone : Removed::failed;
+}
+
+bool entry_missing(const char* path) {
+  struct stat info;
+  return ::lstat(path, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool same_directory(const std::string& a, const std::string& b) {
+  // An empty folder is the current one.
+  struct stat info_a, info_b;
+  if (::stat(a.empty() ? "." : a.c_str(), &info_a) != 0 ||
+      ::stat(b.empty() ? "." : b.c_str(), &info_b) != 0)
+    return false;
+  return S_ISDIR(info_a.st_mode) && S_ISDIR(info_b.st_mode) && info_a.st_dev == info_b.st_dev &&
+         info_a.st_ino == info_b.st_ino;
+}
 
 }  // namespace platform

@@ -77,6 +77,7 @@ void FolderListing::close() {
 // handle, and each find_first holds it to its test itself.
 template <typename Listed>
 bool FolderListing::next_listed(const Listed& listed, std::string* name) {
+  listing_failed_ = false;
   if (!handle_)
     return false;
   WIN32_FIND_DATAW entry;
@@ -84,6 +85,7 @@ bool FolderListing::next_listed(const Listed& listed, std::string* name) {
     if (listed(entry, name))
       return true;
   }
+  listing_failed_ = GetLastError() != ERROR_NO_MORE_FILES;
   close();
   return false;
 }
@@ -98,8 +100,12 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
     DWORD error = GetLastError();
     if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)
       throw std::bad_alloc();
+    // A folder that holds no match says so; any other answer (no such
+    // path, access denied, not a folder) is a folder that cannot be listed.
+    folder_failed_ = error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES;
     return false;
   }
+  folder_failed_ = false;
   handle_ = handle;
   if (listed(entry, name_pattern_, name))
     return true;
@@ -107,9 +113,13 @@ bool DirectorySearch::find_first(const char* pattern, std::string* name) {
 }
 
 bool DirectorySearch::find_next(std::string* name) {
-  return next_listed([this](const WIN32_FIND_DATAW& entry,
-                            std::string* found) { return listed(entry, name_pattern_, found); },
-                     name);
+  bool listed_one =
+      next_listed([this](const WIN32_FIND_DATAW& entry,
+                         std::string* found) { return listed(entry, name_pattern_, found); },
+                  name);
+  if (listing_failed_)
+    folder_failed_ = true;
+  return listed_one;
 }
 
 bool PrefixListing::find_first(std::string_view directory, std::string_view prefix,
@@ -146,6 +156,48 @@ bool open_listed_file(const char* path, File* file) {
   return true;
 }
 
-bool remove_file(const char* path) { return DeleteFileW(wide_path(path).c_str()) != 0; }
+Removed remove_file(const char* path) {
+  if (DeleteFileW(wide_path(path).c_str()) != 0)
+    return Removed::removed;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Removed::gone
+                                                                        : Removed::failed;
+}
+
+bool entry_missing(const char* path) {
+  if (GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+    return false;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+namespace {
+
+// The volume and file id of the folder `path`; false when it cannot be
+// opened as one.
+bool folder_id(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  // Opened for its attributes alone, sharing everything, so that no other
+  // program's use of the folder is disturbed.
+  HANDLE folder =
+      CreateFileW(wide_path(path.empty() ? "." : path.c_str()).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE)
+    return false;
+  bool found = GetFileInformationByHandle(folder, info) != 0 &&
+               (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(folder);
+  return found;
+}
+
+}  // namespace
+
+bool same_directory(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION info_a, info_b;
+  return folder_id(a, &info_a) && folder_id(b, &info_b) &&
+         info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+         info_a.nFileIndexLow == info_b.nFileIndexLow;
+}
 
 }  // namespace platform

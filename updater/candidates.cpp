@@ -45,6 +45,9 @@ TextClass classify_diff(nl::LineReader& reader, Command command, Candidate* text
       text->has_result = true;
       text->result_date = added.date();
       text->added_line = added.digest();
+      text->has_day_number = added.has_day_number();
+      if (text->has_day_number)
+        std::copy_n(added.day_number().data(), 3, text->day_number);
       return read_failed_or(reader, TextClass::diff);
     }
     bool at_end;
@@ -65,6 +68,8 @@ TextClass classify_text(nl::LineReader& reader, Candidate* text) {
   scan_line(reader, piece, &first);
   text->first_line = first.digest();
   text->date = first.date();
+  text->has_check_value = first.has_check_value();
+  text->check_value = first.check_value();
   Command command;
   bool at_end;
   if (next_command(reader, &command, &at_end)) {
@@ -105,55 +110,87 @@ bool take(TextClass found, const Candidate& text, NoteSink note) {
 
 // The entries of `dir` named after either base with an extension of at
 // least one character, each once, in byte order. The host's search may take
-// "*" and "?" of a base as wildcards: the name alone decides.
-void list_entries(const std::string& dir, const nl::NodelistSetting& setting,
+// "*" and "?" of a base as wildcards: the name alone decides. False when the
+// folder cannot be listed.
+bool list_entries(const std::string& dir, const nl::NodelistSetting& setting,
                   std::vector<std::string>* entries) {
   entries->clear();
   for (const std::string* base : {&setting.nodelist_base, &setting.nodediff_base}) {
     platform::DirectorySearch search;
-    std::string pattern = dir + *base + ".*";
+    // A base that holds a separator names no entry of this folder; the
+    // folder is listed all the same, so that one that cannot be is told.
+    bool in_folder = std::none_of(base->begin(), base->end(), platform::is_separator);
+    std::string pattern = in_folder ? dir + *base + ".*" : dir + "*";
     std::string entry;
     for (bool listed = search.find_first(pattern.c_str(), &entry); listed;
          listed = search.find_next(&entry))
       if (entry.size() > base->size() + 1 && named_with_base(entry, *base))
         entries->push_back(entry);
+    if (search.folder_failed()) {
+      entries->clear();
+      return false;
+    }
   }
   std::sort(entries->begin(), entries->end());
   entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+  return true;
 }
 
-// Whether two folders of the setting are written as one: the same text,
-// whichever separator ends it ("/a/" and "/a\" on a host that takes both).
-bool same_folder(std::string_view a, std::string_view b) {
-  while (!a.empty() && platform::is_separator(a.back()))
-    a.remove_suffix(1);
-  while (!b.empty() && platform::is_separator(b.back()))
-    b.remove_suffix(1);
-  return a == b;
+// Whether two folders of the setting are one: one folder of the disk,
+// however each is written ("/a" and "/a/."), or, where the host cannot tell,
+// the same text whichever separator ends it ("/a/" and "/a\" on a host that
+// takes both).
+bool same_folder(const std::string& a, const std::string& b) {
+  if (platform::same_directory(a, b))
+    return true;
+  std::string_view text_a = a, text_b = b;
+  while (!text_a.empty() && platform::is_separator(text_a.back()))
+    text_a.remove_suffix(1);
+  while (!text_b.empty() && platform::is_separator(text_b.back()))
+    text_b.remove_suffix(1);
+  return text_a == text_b;
 }
 
 }  // namespace
 
 // Reads every member of the archive at `path`; its members are kept only
-// when the whole archive reads to its end.
+// when the whole archive reads to its end, and one that cannot be is an
+// error that names it.
 void CandidateGatherer::gather_archive(const std::string& path, const std::string& entry,
                                        NoteSink note, std::vector<Candidate>* found) {
-  if (archive_.open(path.c_str()) != ArchiveOpen::opened) {
-    note(damaged_note(entry), LineKind::note);
+  const ArchiveOpen opened = archive_.open(path.c_str());
+  switch (opened) {
+  case ArchiveOpen::opened: break;
+  case ArchiveOpen::no_members: note(no_members_note(entry), LineKind::note); return;
+  case ArchiveOpen::failed:
+  case ArchiveOpen::not_readable:
+  case ArchiveOpen::damaged:
+    // Gone since the folder was listed: another run moved the folders on.
+    if (platform::entry_missing(path.c_str())) {
+      met_gone_ = true;
+      return;
+    }
+    note(opened == ArchiveOpen::failed ? read_error(entry) : damaged_error(entry), LineKind::error);
     return;
   }
   std::vector<Candidate> members;
   std::vector<std::string> notes;
   std::string member_name;
-  bool damaged = false;
+  std::string refusal;
+  int regular = 0;
   for (int index = 0;; ++index) {
     ArchiveNext next = archive_.next_member(&member_name);
     if (next == ArchiveNext::end)
       break;
     if (next == ArchiveNext::damaged) {
-      damaged = true;
+      refusal = damaged_error(entry);
       break;
     }
+    if (next == ArchiveNext::encrypted) {
+      refusal = encrypted_error(member_name.empty() ? entry : entry + ":" + member_name, entry);
+      break;
+    }
+    ++regular;
     Candidate text;
     text.name = entry + ":" + member_name;
     text.place = TextPlace{path, index};
@@ -162,7 +199,7 @@ void CandidateGatherer::gather_archive(const std::string& path, const std::strin
     // Read to its end, so that damage anywhere in the archive shows now.
     reader_->skip_rest();
     if (reader_->failed()) {
-      damaged = true;
+      refusal = damaged_error(entry);
       break;
     }
     if (found_class == TextClass::list || found_class == TextClass::diff ||
@@ -175,8 +212,12 @@ void CandidateGatherer::gather_archive(const std::string& path, const std::strin
   }
   reader_.reset();
   archive_.close();
-  if (damaged) {
-    note(damaged_note(entry), LineKind::note);
+  if (!refusal.empty()) {
+    note(refusal, LineKind::error);
+    return;
+  }
+  if (regular == 0) {
+    note(no_members_note(entry), LineKind::note);
     return;
   }
   for (const std::string& line : notes)
@@ -191,7 +232,10 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
   std::string path = dir + entry;
   platform::File file;
   if (!platform::open_listed_file(path.c_str(), &file)) {
-    note(read_error(entry), LineKind::error);
+    if (platform::entry_missing(path.c_str()))
+      met_gone_ = true;
+    else
+      note(read_error(entry), LineKind::error);
     return;
   }
   char head[packed_signature_size];
@@ -209,15 +253,15 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
   }
   platform::close_file(file);
   if (size == 0) {
-    note(empty_note(entry), LineKind::note);
+    note(empty_error(entry), LineKind::error);
     return;
   }
   PackedFormat format = packed_format(head, size);
   if (format != PackedFormat::none) {
     if (format == PackedFormat::arc || format == PackedFormat::arj)
-      note(unread_format_note(entry, packed_format_name(format)), LineKind::note);
+      note(unread_format_error(entry, packed_format_name(format)), LineKind::error);
     else if (!archive_reading_built())
-      note(no_library_note(entry, packed_format_name(format)), LineKind::note);
+      note(no_library_error(entry, packed_format_name(format)), LineKind::error);
     else
       gather_archive(path, entry, note, found);
     return;
@@ -228,7 +272,10 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
   text.place = TextPlace{path, -1};
   text.in_list_folder = list_folder;
   if (!input_.open(text.place, nl::KeepLineEnd::as_read)) {
-    note(read_error(entry), LineKind::error);
+    if (platform::entry_missing(path.c_str()))
+      met_gone_ = true;
+    else
+      note(read_error(entry), LineKind::error);
     return;
   }
   TextClass found_class = classify_text(input_.reader(), &text);
@@ -239,13 +286,16 @@ void CandidateGatherer::gather_entry(const std::string& dir, const std::string& 
 
 bool CandidateGatherer::gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found,
                                NoteSink note) {
+  met_gone_ = false;
   try {
     std::vector<std::string> entries;
-    list_entries(setting.nodelist_dir, setting, &entries);
+    if (!list_entries(setting.nodelist_dir, setting, &entries))
+      note(folder_error(setting.nodelist_dir), LineKind::error);
     for (const std::string& entry : entries)
       gather_entry(setting.nodelist_dir, entry, true, note, found);
     if (!same_folder(setting.nodediff_dir, setting.nodelist_dir)) {
-      list_entries(setting.nodediff_dir, setting, &entries);
+      if (!list_entries(setting.nodediff_dir, setting, &entries))
+        note(folder_error(setting.nodediff_dir), LineKind::error);
       for (const std::string& entry : entries)
         gather_entry(setting.nodediff_dir, entry, false, note, found);
     }
@@ -253,6 +303,13 @@ bool CandidateGatherer::gather(const nl::NodelistSetting& setting, std::vector<C
     return false;
   }
   return true;
+}
+
+bool any_gone(const std::vector<Candidate>& candidates) {
+  for (const Candidate& c : candidates)
+    if (platform::entry_missing(c.place.path.c_str()))
+      return true;
+  return false;
 }
 
 }  // namespace updater

@@ -31,7 +31,8 @@ struct Candidate {
   /// A list's date; a diff's base date (its first line's).
   Date date;
   LineDigest first_line;
-  /// A list's day number, when its first line gives one.
+  /// A list's day number, when its first line gives one; a diff's, of the
+  /// line it adds first.
   bool has_day_number = false;
   char day_number[3] = {};
   /// A diff: whether its first added line was found and dated, and that line.
@@ -43,6 +44,9 @@ struct Candidate {
   bool bad_command = false;
   /// A diff: tried on a list it fits in this run.
   bool tried = false;
+  /// The check value its first line ends in, when it ends in one.
+  bool has_check_value = false;
+  std::uint16_t check_value = 0;
 };
 
 /// What reading one text's first lines found.
@@ -61,7 +65,8 @@ enum class TextClass {
 TextClass classify_text(nl::LineReader& reader, Candidate* text);
 
 /// Takes one line the gathering writes, in the order they come: a note, or
-/// an error (a read error) that fails the run without ending it.
+/// an error (a candidate or folder that cannot be read) that fails the run
+/// without ending it.
 enum class LineKind { note, error };
 using NoteSink = std::function<void(const std::string& line, LineKind kind)>;
 
@@ -77,8 +82,15 @@ public:
   /// Lists and reads every candidate of the two folders: those that are
   /// dated lists or diffs go into `found` (plain files and members in
   /// listing order, each folder's names in byte order); each one passed over
-  /// gets a note. False when memory ran short.
+  /// gets a note, and each that cannot be read (a read error, no bytes, a
+  /// format not unpacked here, an archive damaged, cut short or encrypted)
+  /// an error, as does a folder that cannot be listed; the rest are read
+  /// all the same. False when memory ran short.
   bool gather(const nl::NodelistSetting& setting, std::vector<Candidate>* found, NoteSink note);
+
+  /// Whether the last gathering met an entry listed and then gone when it
+  /// was opened: a run beside this one has moved the folders on.
+  bool met_gone() const { return met_gone_; }
 
 private:
   void gather_archive(const std::string& path, const std::string& entry, NoteSink note,
@@ -90,6 +102,10 @@ private:
   MemberSource member_source_{&archive_};
   std::optional<nl::LineReader> reader_;
   TextInput input_;
+  bool met_gone_ = false;
 };
+
+/// Whether a candidate's file is gone from its folder since it was listed.
+bool any_gone(const std::vector<Candidate>& candidates);
 
 }  // namespace updater

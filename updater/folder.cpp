@@ -33,7 +33,12 @@ RunEnd holder_of_current(Chain& chain, const nl::NodelistSetting& setting,
     switch (chain.comparison().compare_texts(c.place, current.place)) {
     case Compared::same: *holder = static_cast<int>(i); return {};
     case Compared::different: break;
-    case Compared::first_failed: return report_of(Event::read_failed, c.name);
+    case Compared::first_failed:
+      // Pruned by a run beside this one since it was listed: it holds
+      // nothing now.
+      if (platform::entry_missing(c.place.path.c_str()))
+        break;
+      return report_of(Event::read_failed, c.name);
     case Compared::second_failed: return report_of(Event::read_failed, current.name);
     }
   }
@@ -137,10 +142,12 @@ void prune(const CurrentList& current, const std::vector<Candidate>& candidates,
     if (!c.in_list_folder || c.kind != TextKind::list || !(c.date < current.date) ||
         c.entry == kept)
       continue;
-    if (platform::remove_file(c.place.path.c_str()))
-      sink.report(report_of(Event::removed, c.entry));
-    else
-      sink.report(report_of(Event::remove_failed, c.entry));
+    switch (platform::remove_file(c.place.path.c_str())) {
+    case platform::Removed::removed: sink.report(report_of(Event::removed, c.entry)); break;
+    // A run beside this one has pruned it: it said so itself.
+    case platform::Removed::gone: break;
+    case platform::Removed::failed: sink.report(report_of(Event::remove_failed, c.entry)); break;
+    }
   }
 }
 

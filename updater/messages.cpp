@@ -1,5 +1,8 @@
 #include "updater/messages.h"
 
+#include "common/text/printable_name.h"
+#include "platform/directory.h"
+
 namespace updater {
 
 const nl::ToolTexts texts = {
@@ -67,68 +70,106 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+// A name as every message prints it: its control bytes as "?", so that no
+// name breaks its line or forges lines of its own.
+std::string shown(std::string_view name) { return nl::printable_name(name); }
+
 }  // namespace
 
-std::string empty_note(std::string_view name) { return joined({name, ": empty, passed over\n"}); }
-
-std::string damaged_note(std::string_view name) {
-  return joined({name, ": damaged or cut short, passed over\n"});
-}
-
-std::string unread_format_note(std::string_view name, std::string_view format) {
-  return joined({name, ": ", format, " archive, which MENDO does not unpack, passed over\n"});
-}
-
-std::string no_library_note(std::string_view name, std::string_view format) {
-  return joined({name, ": ", format, " archive, which this build cannot unpack, passed over\n"});
-}
-
 std::string not_a_list_note(std::string_view name) {
-  return joined({name, ": neither a nodelist nor a nodediff, passed over\n"});
+  return joined({shown(name), ": neither a nodelist nor a nodediff, passed over\n"});
 }
 
 std::string undated_list_note(std::string_view name) {
-  return joined({name, ": no date in its first line, passed over\n"});
+  return joined({shown(name), ": no date in its first line, passed over\n"});
 }
 
 std::string undated_diff_note(std::string_view name) {
-  return joined({name, ": no date in its first line or in the line it adds first, passed over\n"});
+  return joined(
+      {shown(name), ": no date in its first line or in the line it adds first, passed over\n"});
 }
 
 std::string bad_diff_note(std::string_view name) {
-  return joined({name, ": a bad command before its first A, passed over\n"});
+  return joined({shown(name), ": a bad command before its first A, passed over\n"});
 }
 
 std::string other_choice_note(std::string_view other, std::string_view current, bool krune_too) {
-  return joined({"note: ", krune_too ? "VARPO and KRUNE read " : "VARPO reads ", other, ", not ",
-                 current, "\n"});
+  return joined({"note: ", krune_too ? "VARPO and KRUNE read " : "VARPO reads ", shown(other),
+                 ", not ", current, "\n"});
+}
+
+std::string no_members_note(std::string_view name) {
+  return joined({name, ": no members, passed over\n"});
 }
 
 std::string step_line(std::string_view new_name, std::string_view old_name,
                       std::string_view diff_name, std::uint16_t crc) {
-  return joined({new_name, " from ", old_name, " and ", diff_name, ": CRC ",
+  return joined({shown(new_name), " from ", shown(old_name), " and ", shown(diff_name), ": CRC ",
                  nl::crc_value_text(crc).view(), " ok\n"});
 }
 
-std::string written_line(std::string_view name) { return joined({name, " written\n"}); }
+std::string written_line(std::string_view name) { return joined({shown(name), " written\n"}); }
 
-std::string up_to_date_line(std::string_view name) { return joined({name, " is up to date\n"}); }
-
-std::string output_line(std::string_view name) {
-  return joined({name, " written to standard output\n"});
+std::string up_to_date_line(std::string_view name) {
+  return joined({shown(name), " is up to date\n"});
 }
 
-std::string removed_line(std::string_view name) { return joined({name, " removed\n"}); }
+std::string output_line(std::string_view name) {
+  return joined({shown(name), " written to standard output\n"});
+}
 
-std::string no_list_error() { return "no dated nodelist found!\n"; }
+std::string removed_line(std::string_view name) { return joined({shown(name), " removed\n"}); }
+
+namespace {
+
+bool same_name_any_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && !(x >= 'A' && x <= 'Z' && x + ('a' - 'A') == y) &&
+        !(y >= 'A' && y <= 'Z' && y + ('a' - 'A') == x))
+      return false;
+  }
+  return true;
+}
+
+constexpr std::string_view month_names[12] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+
+std::string date_text(Date date) {
+  std::string_view month = date.month >= 1 && date.month <= 12 ? month_names[date.month - 1] : "";
+  return joined({month, " ", std::to_string(date.day), ", ", std::to_string(date.year)});
+}
+
+}  // namespace
+
+std::string folder_text(std::string_view folder) {
+  while (folder.size() > 1 && platform::is_separator(folder.back()))
+    folder.remove_suffix(1);
+  return folder.empty() ? std::string(".") : std::string(folder);
+}
+
+std::string no_list_error(std::string_view list_folder, std::string_view diff_folder,
+                          std::string_view list_base, std::string_view diff_base) {
+  std::string patterns = joined({list_base, ".*"});
+  if (!same_name_any_case(list_base, diff_base))
+    patterns += joined({" or ", diff_base, ".*"});
+  std::string folders = folder_text(list_folder);
+  std::string other = folder_text(diff_folder);
+  if (other != folders)
+    folders += joined({" or ", other});
+  return joined({"no dated list ", patterns, " in ", folders, "!\n"});
+}
 
 std::string crc_mismatch_error(std::string_view name, std::uint16_t first_line,
                                std::uint16_t contents) {
-  return joined({name, ": ", nl::crc_mismatch_text(first_line, contents).view(), "!\n"});
+  return joined({shown(name), ": ", nl::crc_mismatch_text(first_line, contents).view(), "!\n"});
 }
 
 std::string no_crc_error(std::string_view name) {
-  return joined({name, ": no CRC in its first line!\n"});
+  return joined({shown(name), ": no CRC in its first line!\n"});
 }
 
 std::string apply_error(std::string_view diff_name, std::string_view old_name, ApplyFailure failure,
@@ -141,10 +182,11 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
     reason = joined({"an A command in line ", number, " reaches past its end"});
     break;
   case ApplyFailure::past_list_end:
-    reason = joined({"a C or D command in line ", number, " reaches past the end of ", old_name});
+    reason =
+        joined({"a C or D command in line ", number, " reaches past the end of ", shown(old_name)});
     break;
   case ApplyFailure::list_left_over:
-    reason = joined({old_name, " has lines left after the last command"});
+    reason = joined({shown(old_name), " has lines left after the last command"});
     break;
   case ApplyFailure::no_crc: reason = "no CRC in the new first line"; break;
   case ApplyFailure::crc_mismatch:
@@ -152,26 +194,100 @@ std::string apply_error(std::string_view diff_name, std::string_view old_name, A
     break;
   case ApplyFailure::not_later: reason = "the new list is not dated later"; break;
   }
-  return joined({diff_name, " does not apply to ", old_name, ": ", reason, "!\n"});
+  return joined({shown(diff_name), " does not apply to ", shown(old_name), ": ", reason, "!\n"});
 }
 
 std::string conflict_error(std::string_view diff1, std::string_view diff2) {
-  return joined({diff1, " and ", diff2, " make two different lists of one date!\n"});
+  return joined({shown(diff1), " and ", shown(diff2),
+                 " make two different lists of one date: remove the wrong one!\n"});
 }
 
-std::string unapplied_error(std::string_view diff_name) {
-  return joined({diff_name, " continues no list here!\n"});
+std::string unapplied_error(std::string_view diff_name, Date date, bool has_check_value,
+                            std::uint16_t check_value, std::string_view edition) {
+  std::string needed = joined({"the list of ", date_text(date)});
+  if (has_check_value)
+    needed += joined({" with CRC ", nl::crc_value_text(check_value).view()});
+  if (!edition.empty())
+    needed += joined({", and ", shown(edition), " is another edition of that week"});
+  return joined({shown(diff_name), " continues no list here: it needs ", needed, "!\n"});
 }
 
 std::string clash_error(std::string_view name) {
-  return joined({name, " is there already and holds another list!\n"});
+  return joined({shown(name), " is there already and holds another list!\n"});
 }
 
-std::string read_error(std::string_view name) { return joined({"error reading ", name, "!\n"}); }
+std::string read_error(std::string_view name) {
+  return joined({"error reading ", shown(name), "!\n"});
+}
 
-std::string remove_error(std::string_view name) { return joined({"error removing ", name, "!\n"}); }
+std::string remove_error(std::string_view name) {
+  return joined({"error removing ", shown(name), "!\n"});
+}
 
-std::string write_error(std::string_view name) { return joined({"error writing ", name, "!\n"}); }
+std::string write_error(std::string_view name) {
+  return joined({"error writing ", shown(name), "!\n"});
+}
+
+std::string work_file_error(std::string_view folder) {
+  return joined({"error writing the work file in the temporary folder ", shown(folder), "!\n"});
+}
+
+std::string list_conflict_error(std::string_view list1, std::string_view list2) {
+  return joined({shown(list1), " and ", shown(list2),
+                 " are two different lists of one date: remove the wrong one!\n"});
+}
+
+std::string damaged_copy_error(std::string_view name, std::uint16_t first_line,
+                               std::uint16_t contents, const std::vector<std::string>& sources,
+                               bool output) {
+  std::string from = sources.size() == 1 ? " is " : " was made from ";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (i > 0)
+      from += i + 1 == sources.size() ? " and " : ", ";
+    from += shown(sources[i]);
+  }
+  return joined({shown(name), " is damaged: ", nl::crc_mismatch_text(first_line, contents).view(),
+                 "; the list it should hold", from, ": remove ", shown(name),
+                 output ? "!\n" : ", or use -O!\n"});
+}
+
+std::string empty_error(std::string_view name) {
+  return joined({name, ": empty: fetch it again or remove it!\n"});
+}
+
+std::string damaged_error(std::string_view name) {
+  return joined({name, ": damaged or cut short: fetch it again or remove it!\n"});
+}
+
+namespace {
+
+constexpr std::string_view move_out = " out of the folders, or every run fails on it!\n";
+
+}  // namespace
+
+std::string unread_format_error(std::string_view name, std::string_view format) {
+  return joined({name, ": ", format,
+                 " archive, which MENDO does not unpack: unpack it by hand and move it", move_out});
+}
+
+std::string no_library_error(std::string_view name, std::string_view format) {
+  return joined({name, ": ", format,
+                 " archive, which this build cannot unpack: unpack it by hand and move it",
+                 move_out});
+}
+
+std::string encrypted_error(std::string_view name, std::string_view archive) {
+  return joined({name, ": encrypted: unpack it by hand and move ", archive, move_out});
+}
+
+std::string folder_error(std::string_view folder) {
+  return joined({folder_text(folder), ": folder cannot be read!\n"});
+}
+
+std::string other_edition_error(std::string_view diff_name, std::string_view list_name) {
+  return joined({diff_name, " continues ", list_name,
+                 ", but makes another edition of a week these folders hold!\n"});
+}
 
 std::string message_line(const Report& r) {
   switch (r.event) {
@@ -186,16 +302,22 @@ std::string message_line(const Report& r) {
   case Event::read_failed: return read_error(r.name);
   case Event::apply_failed:
     return apply_error(r.name, r.other, r.failure, r.line, r.first_line, r.contents);
-  case Event::unapplied: return unapplied_error(r.name);
+  case Event::unapplied:
+    return unapplied_error(r.name, r.date, r.has_check_value, r.first_line, r.other);
   case Event::remove_failed: return remove_error(r.name);
-  case Event::no_list: return no_list_error();
+  case Event::no_list: return no_list_error(r.name, r.other, r.third, r.fourth);
   case Event::no_crc: return no_crc_error(r.name);
   case Event::crc_mismatch: return crc_mismatch_error(r.name, r.first_line, r.contents);
   case Event::conflict: return conflict_error(r.name, r.other);
   case Event::clash: return clash_error(r.name);
   case Event::write_failed: return write_error(r.name);
+  case Event::work_file_failed: return work_file_error(r.name);
   // The frame writes this one itself, as for every tool.
   case Event::output_failed: return {};
+  case Event::list_conflict: return list_conflict_error(r.name, r.other);
+  case Event::damaged_copy:
+    return damaged_copy_error(r.name, r.first_line, r.contents, r.names, r.output);
+  case Event::other_edition: return other_edition_error(r.name, r.other);
   }
   return {};
 }

@@ -179,4 +179,25 @@ Compared TextComparison::compare_texts(const TextPlace& a, const TextPlace& b) {
   return result;
 }
 
+bool TextComparison::digest_text(const TextPlace& place, LineDigest* digest) {
+  if (!input_a_.open(place, nl::KeepLineEnd::yes))
+    return false;
+  LineStream stream(&input_a_.reader());
+  // The two hashes of a first line's digest, over the whole text.
+  LineDigest sum{0, 14695981039346656037ull, 0x9E3779B97F4A7C15ull};
+  for (std::string_view chunk; !(chunk = stream.chunk()).empty(); stream.consume(chunk.size())) {
+    sum.length += chunk.size();
+    for (char c : chunk) {
+      auto byte = static_cast<unsigned char>(c);
+      sum.hash_a = (sum.hash_a ^ byte) * 1099511628211ull;
+      sum.hash_b = ((sum.hash_b << 7) | (sum.hash_b >> 57)) ^ byte;
+      sum.hash_b *= 0xBF58476D1CE4E5B9ull;
+    }
+  }
+  bool read = !input_a_.failed();
+  input_a_.close();
+  *digest = sum;
+  return read;
+}
+
 }  // namespace updater

@@ -12,6 +12,7 @@
 #include "platform/stream.h"
 #include "updater/archive/archive.h"
 #include "updater/archive/member_source.h"
+#include "updater/first_line.h"
 
 namespace updater {
 
@@ -72,6 +73,10 @@ public:
   /// Whether two texts hold the same lines as read: line ends and the closing
   /// Ctrl-Z aside, so an LF-only copy of a list is the same list.
   Compared compare_texts(const TextPlace& a, const TextPlace& b);
+
+  /// A digest of the lines of a text as compare_texts reads them: texts of
+  /// equal digests are then compared. False when it cannot be read.
+  bool digest_text(const TextPlace& place, LineDigest* digest);
 
 private:
   Compared open_both(const TextPlace& a, const TextPlace& b);

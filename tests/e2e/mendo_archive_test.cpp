@@ -1,8 +1,8 @@
 // MENDO on archives made by other programs (tests/fixture/archives/, each
 // file's origin and licence named there) and on LHA files written here: each
 // member is read as its plain twin would be, and what cannot be read to its
-// end is refused. Today a refused archive is a note and the run goes on to
-// status 0; the rows say so through refused() and refusal_status alone.
+// end is refused: an error that names it, the run still going on to its end
+// and then failing (refused(), encrypted() and refusal_status).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/mendo_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/run_tool.h"
@@ -33,9 +34,21 @@ std::string passed_over(const std::string& name) {
   return name + ": neither a nodelist nor a nodediff, passed over\n";
 }
 std::string refused(const std::string& name) {
-  return name + ": damaged or cut short, passed over\n";
+  return name + ": damaged or cut short: fetch it again or remove it!\n";
 }
-constexpr int refusal_status = 0;
+// MEMBER encrypted in ARCHIVE (or MEMBER the archive itself, whose headers
+// are encrypted).
+std::string encrypted(const std::string& member, const std::string& archive) {
+  return member + ": encrypted: unpack it by hand and move " + archive +
+         " out of the folders, or every run fails on it!\n";
+}
+// A build without the library.
+std::string cannot_unpack(const std::string& name, const std::string& format) {
+  return name + ": " + format +
+         " archive, which this build cannot unpack: unpack it by hand and move it out of the "
+         "folders, or every run fails on it!\n";
+}
+constexpr int refusal_status = 1;
 const std::string up_to_date = "nodelist.001 is up to date\n";
 
 // The LHA CRC-16 (polynomial 0x8005 reflected, starting at 0).
@@ -99,7 +112,8 @@ void check(const ArchiveCase& c) {
   for (const auto& [name, bytes] : c.files)
     ts::write_file(dir.file(name), bytes);
   const ts::RunResult result = ts::run_with_nl(ts::mendo_program, dir.path());
-  EXPECT_EQ(result.err, ts::mendo::done_err(c.messages));
+  EXPECT_EQ(result.err,
+            c.status == 0 ? ts::mendo::done_err(c.messages) : ts::mendo::failed_err(c.messages));
   EXPECT_EQ(result.status, c.status);
   if (!c.written_name.empty()) {
     EXPECT_TRUE(ts::read_file(dir.file(c.written_name)) == c.written) << c.written_name;
@@ -109,6 +123,20 @@ void check(const ArchiveCase& c) {
 std::string fixture(const char* name) { return ts::read_file(fixture_dir + name); }
 
 TEST(MendoArchives, ReadsEveryFormatsMembersAsTexts) {
+  if (!ts::archive_writer_missing().empty()) {
+    // A build without the library: each packed file is an error that says
+    // this build cannot unpack it, and the run goes on.
+    check({.why = "a build that reads no archives",
+           .files = {{"nodediff.701", fixture("test_read_format_7zip_ppmd.7z")},
+                     {"nodediff.l01", fixture("test_read_format_lha_lh6.lzh")},
+                     {"nodediff.r01", fixture("test_read_format_rar5_stored.rar")},
+                     {"nodediff.z01", fixture("zip_deflate.zip")}},
+           .messages = cannot_unpack("nodediff.701", "7z") + cannot_unpack("nodediff.l01", "LHA") +
+                       cannot_unpack("nodediff.r01", "RAR") + cannot_unpack("nodediff.z01", "zip") +
+                       up_to_date,
+           .status = refusal_status});
+    return;
+  }
   const std::string cut = fixture("test_read_format_rar5_solid.rar");
   const ArchiveCase cases[] = {
       {.why = "zip, deflate",
@@ -151,28 +179,44 @@ TEST(MendoArchives, ReadsEveryFormatsMembersAsTexts) {
        .status = refusal_status},
       {.why = "zip, encrypted",
        .files = {{"nodediff.z01", fixture("test_read_format_zip_traditional_encryption_data.zip")}},
-       .messages = refused("nodediff.z01") + up_to_date,
+       .messages = encrypted("nodediff.z01:bar.txt", "nodediff.z01") + up_to_date,
        .status = refusal_status},
       {.why = "RAR 4, encrypted data",
        .files = {{"nodediff.r01", fixture("test_read_format_rar_encryption_data.rar")}},
-       .messages = refused("nodediff.r01") + up_to_date,
+       .messages = encrypted("nodediff.r01:foo.txt", "nodediff.r01") + up_to_date,
        .status = refusal_status},
       {.why = "RAR 4, encrypted headers",
        .files = {{"nodediff.r01", fixture("test_read_format_rar_encryption_header.rar")}},
-       .messages = refused("nodediff.r01") + up_to_date,
+       .messages = encrypted("nodediff.r01", "nodediff.r01") + up_to_date,
        .status = refusal_status},
       {.why = "7z, encrypted data",
        .files = {{"nodediff.701", fixture("test_read_format_7zip_encryption.7z")}},
-       .messages = refused("nodediff.701") + up_to_date,
+       .messages = encrypted("nodediff.701:bar.txt", "nodediff.701") + up_to_date,
        .status = refusal_status},
       {.why = "7z, encrypted headers",
        .files = {{"nodediff.701", fixture("test_read_format_7zip_encryption_header.7z")}},
-       .messages = refused("nodediff.701") + up_to_date,
+       .messages = encrypted("nodediff.701", "nodediff.701") + up_to_date,
        .status = refusal_status},
       {.why = "RAR 5 cut between two members",
        .files = {{"nodediff.r01", cut.substr(0, 700)}},
        .messages = refused("nodediff.r01") + up_to_date,
        .status = refusal_status},
+      {.why = "RAR 5, its signature alone",
+       .files = {{"nodediff.r01", cut.substr(0, 8)}},
+       .messages = refused("nodediff.r01") + up_to_date,
+       .status = refusal_status},
+      {.why = "RAR 5, its signature and then garbage",
+       .files = {{"nodediff.r01", cut.substr(0, 8) + "garbage, not a RAR header"}},
+       .messages = refused("nodediff.r01") + up_to_date,
+       .status = refusal_status},
+      {.why = "RAR 4, its signature and then garbage",
+       .files = {{"nodediff.r01",
+                  fixture("test_read_format_rar.rar").substr(0, 7) + "garbage, not a RAR header"}},
+       .messages = refused("nodediff.r01") + up_to_date,
+       .status = refusal_status},
+      {.why = "an empty zip, its end record alone",
+       .files = {{"nodediff.z01", std::string("PK\x05\x06", 4) + std::string(18, '\0')}},
+       .messages = "nodediff.z01: no members, passed over\n" + up_to_date},
       {.why = "7z cut short",
        .files = {{"nodediff.701", fixture("test_read_format_7zip_lzma2.7z").substr(0, 1000)}},
        .messages = refused("nodediff.701") + up_to_date,
@@ -183,6 +227,8 @@ TEST(MendoArchives, ReadsEveryFormatsMembersAsTexts) {
 }
 
 TEST(MendoArchives, AnLhaListAndDiffAreReadAsTheirPlainTwins) {
+  if (!ts::archive_writer_missing().empty())
+    GTEST_SKIP() << ts::archive_writer_missing();
   const std::string lha = lha_stored({{"NODELIST.001", w001}, {"NODEDIFF.008", d008}});
   const ArchiveCase cases[] = {
       {.why = "a stored LHA diff",

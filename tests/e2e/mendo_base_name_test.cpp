@@ -26,7 +26,10 @@ TEST(MendoBaseName, WildcardsAndSeparatorsInTheBaseMatchNoOtherName) {
   const std::string old_list = ts::fixture_list("January 1, 2027", "001", week1);
   const std::string new_list = ts::fixture_list("January 8, 2027", "008", week2);
   const std::string diff = ts::make_diff(old_list, new_list);
-  const std::string none_found = ts::mendo::failed_err("no dated nodelist found!\n");
+  auto none_found = [](const std::string& base, const ts::TempDir& dir) {
+    return ts::mendo::failed_err(
+        ts::mendo::no_list_error(base + ".* or nodediff.*", dir.path() + " or " + dir.file("d2")));
+  };
   const struct {
     const char* base;
     const char* err_line;
@@ -53,7 +56,7 @@ TEST(MendoBaseName, WildcardsAndSeparatorsInTheBaseMatchNoOtherName) {
     const ts::RunResult result = ts::run_program(ts::mendo_program, options);
 
     if (c.written == nullptr) {
-      EXPECT_EQ(result.err, none_found);
+      EXPECT_EQ(result.err, none_found(c.base, dir));
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(ts::folder_names(dir.path()), before);
     } else {

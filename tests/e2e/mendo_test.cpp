@@ -65,6 +65,11 @@ std::uint16_t stated(const std::string& list) {
 }
 std::uint16_t summed(const std::string& list) { return ts::crc16_bitwise(ts::summed_body(list)); }
 
+// The error on a diff that continues the 8 January list, when it is not here.
+std::string needs_w008(const std::string& diff) {
+  return ts::mendo::unapplied_error(diff, "January 8, 2027", ts::mendo::five_digits(stated(w008)));
+}
+
 // Every entry under `root`, by its path from there: files with their bytes,
 // anything else marked.
 Files tree(const std::string& root) {
@@ -107,7 +112,8 @@ struct FolderCase {
   const char* why;
   Files files;
   std::vector<std::string> args = {};
-  /// The message lines after the banner, each with its "\n".
+  /// The message lines after the banner, each with its "\n"; "@" stands for
+  /// the folder.
   std::string messages = {};
   /// 0: the trailer closes standard error.
   int status = 0;
@@ -138,7 +144,8 @@ void check_case(const FolderCase& c) {
     options.cwd = dir.file(c.cwd);
   const RunResult result = ts::run_program(mendo_program, options);
 
-  EXPECT_EQ(result.err, c.status == 0 ? done_err(c.messages) : failed_err(c.messages));
+  const std::string messages = expand(c.messages, dir.path());
+  EXPECT_EQ(result.err, c.status == 0 ? done_err(messages) : failed_err(messages));
   EXPECT_EQ(result.status, c.status);
   EXPECT_TRUE(result.out == c.out)
       << "standard output: " << result.out.size() << " bytes, " << c.out.size() << " expected";
@@ -161,18 +168,22 @@ using ts::mendo::bad_diff_note;
 using ts::mendo::clash_error;
 using ts::mendo::conflict_error;
 using ts::mendo::crc_mismatch_error;
-using ts::mendo::damaged_note;
-using ts::mendo::empty_note;
+using ts::mendo::damaged_error;
+using ts::mendo::empty_error;
+using ts::mendo::encrypted_error;
+using ts::mendo::folder_error;
 using ts::mendo::no_list_error;
+using ts::mendo::no_members_note;
 using ts::mendo::not_a_list_note;
 using ts::mendo::other_choice_note;
+using ts::mendo::other_edition_error;
 using ts::mendo::output_line;
 using ts::mendo::removed_line;
 using ts::mendo::step_line;
 using ts::mendo::unapplied_error;
 using ts::mendo::undated_diff_note;
 using ts::mendo::undated_list_note;
-using ts::mendo::unread_format_note;
+using ts::mendo::unread_format_error;
 using ts::mendo::up_to_date_line;
 using ts::mendo::varpo_choice_note;
 using ts::mendo::written_line;
@@ -198,13 +209,15 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .args = {"-Q"},
        .messages = written_line("nodelist.008"),
        .written = {{"nodelist.008", week.new_list}}},
-      {.why = "-Q keeps the notes and the folder's line",
+      {.why = "-Q keeps the errors, the notes and the folder's line",
        .files = {{"nodelist.099", w001},
                  {"nodediff.008", d008},
-                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008", 14)}},
+                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008", 14)},
+                 {"nodelist.txt", "notes of the sysop\r\n"}},
        .args = {"-Q"},
-       .messages = unread_format_note("nodediff.a08", "ARC") + written_line("nodelist.008") +
-                   other_choice_note("nodelist.099", "nodelist.008"),
+       .messages = unread_format_error("nodediff.a08", "ARC") + not_a_list_note("nodelist.txt") +
+                   written_line("nodelist.008") + other_choice_note("nodelist.099", "nodelist.008"),
+       .status = 1,
        .written = {{"nodelist.008", w008}}},
       {.why = "a chain of two weeks, the second's check value with a leading zero",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.015", d015}},
@@ -258,7 +271,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .written = {{"NODELIST.008", w008}}},
       {.why = "a missing week is an error once the verified list is safe",
        .files = {{"nodelist.001", w001}, {"nodediff.015", d015}},
-       .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001"),
+       .messages = needs_w008("nodediff.015") + up_to_date_line("nodelist.001"),
        .status = 1},
       {.why = "two differing results of one date: an error, nothing written",
        .files = {{"nodelist.001", w001},
@@ -343,16 +356,6 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
                    written_line("othernet.008") + varpo_choice_note("othernet.099", "othernet.008"),
        .written = {{"othernet.008", w008}},
        .nl = "@;@;othernet;othernet"},
-      {.why = "an empty file is passed over with a note",
-       .files = {{"nodelist.001", w001}, {"nodediff.008", ""}},
-       .messages = empty_note("nodediff.008") + up_to_date_line("nodelist.001")},
-      {.why = "an ARC file is passed over with a note",
-       .files = {{"nodelist.001", w001},
-                 {"nodediff.a08", std::string("\x1a\x08NODEDIFF.008\0", 14)}},
-       .messages = unread_format_note("nodediff.a08", "ARC") + up_to_date_line("nodelist.001")},
-      {.why = "an ARJ file is passed over with a note",
-       .files = {{"nodelist.001", w001}, {"nodediff.j08", std::string("\x60\xea\x26\x00\x1e", 5)}},
-       .messages = unread_format_note("nodediff.j08", "ARJ") + up_to_date_line("nodelist.001")},
       {.why = "a name of a packed list holding a plain list",
        .files = {{"nodelist.z01", w001}, {"nodediff.008", d008}},
        .messages = step_line("nodelist.008", "nodelist.z01", "nodediff.008", stated(w008)) +
@@ -372,7 +375,7 @@ TEST(MendoUpdate, ChoosesAppliesAndWrites) {
        .status = 1},
       {.why = "no dated list at all",
        .files = {{"nodediff.008", d008}},
-       .messages = no_list_error,
+       .messages = no_list_error("nodelist.* or nodediff.*", "@"),
        .status = 1},
   };
   for (const FolderCase& c : cases)
@@ -441,11 +444,9 @@ TEST(MendoUpdate, TellsWhatEachCandidateIs) {
        .messages = step_008 + written_line("nodelist.008"),
        .written = {{"nodelist.008", w008}},
        .nl = "@;@/"},
-      {.why = "two diffs that make the same list",
+      {.why = "a copy of a diff is applied once, under the first name",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", d008_twin}},
-       .messages = step_008 +
-                   step_line("nodelist.008", "nodelist.001", "nodediff.a08", stated(w008)) +
-                   written_line("nodelist.008"),
+       .messages = step_008 + written_line("nodelist.008"),
        .written = {{"nodelist.008", w008}}},
       {.why = "a diff closed by a Ctrl-Z",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008 + "\x1a"}},
@@ -478,6 +479,136 @@ TEST(MendoUpdate, TellsWhatEachCandidateIs) {
     check_case(c);
 }
 
+// A candidate that cannot be read may hold this week's list or diff: it is an
+// error, and the run still writes the current list from the rest, then ends
+// with status 1, so a weekly job never takes last week's list for success.
+TEST(MendoUpdate, ACandidateItCannotReadFailsTheRunYetTheRestIsWritten) {
+  const std::string arc("\x1a\x08NODEDIFF.008\0", 15);
+  const std::string step_015 =
+      step_line("nodelist.015", "nodelist.008", "nodediff.015", stated(w015));
+  const FolderCase cases[] = {
+      {.why = "an ARC diff beside the plain one",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", arc}},
+       .messages =
+           unread_format_error("nodediff.a08", "ARC") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a week later the ARC file is still there: still an error",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.008", w008},
+                 {"nodediff.a08", arc},
+                 {"nodediff.015", d015}},
+       .messages =
+           unread_format_error("nodediff.a08", "ARC") + step_015 + written_line("nodelist.015"),
+       .status = 1,
+       .written = {{"nodelist.015", w015}}},
+      {.why = "and -P removes nothing while it is",
+       .files = {{"nodelist.008", w008}, {"nodediff.a08", arc}, {"nodediff.015", d015}},
+       .args = {"-P"},
+       .messages =
+           unread_format_error("nodediff.a08", "ARC") + step_015 + written_line("nodelist.015"),
+       .status = 1,
+       .written = {{"nodelist.015", w015}}},
+      {.why = "an ARJ file",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.j08", std::string("\x60\xea\x26\x00\x1e", 5)}},
+       .messages =
+           unread_format_error("nodediff.j08", "ARJ") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an empty file, a transfer that failed",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.a08", ""}},
+       .messages = empty_error("nodediff.a08") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an empty file and -O: the list still goes out",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodelist.a08", ""}},
+       .args = {"-O"},
+       .messages = empty_error("nodelist.a08") + step_008 + output_line("nodelist.008"),
+       .status = 1,
+       .out = w008},
+      {.why = "a nodediff folder misspelt in the setting, named in full",
+       .files = {{"nl/nodelist.001", w001}, {"nl/nodediff.008", d008}},
+       .messages = folder_error("@/nodiff") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nl/nodelist.008", w008}},
+       .nl = "@/nl;@/nodiff/"},
+      {.why = "a nodediff folder that is a file",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .messages = folder_error("@/nodediff.008") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}},
+       .nl = "@;@/nodediff.008"},
+      {.why = "a nodelist folder that is not there: nothing to read from or write to",
+       .files = {{"nd/nodediff.008", d008}},
+       .messages =
+           folder_error("@/gone") + no_list_error("nodelist.* or nodediff.*", "@/gone or @/nd"),
+       .status = 1,
+       .nl = "@/gone;@/nd"},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+// The errors that leave a sysop to find a list say where MENDO looked, and
+// which list a diff needs.
+TEST(MendoUpdate, SaysWhereItLookedAndWhatAListNeeds) {
+  std::string d008_no_crc = d008;
+  d008_no_crc.replace(d008_no_crc.find(" : "), d008_no_crc.find("\r\n") - d008_no_crc.find(" : "),
+                      "");
+  const FolderCase cases[] = {
+      {.why = "no dated list: both folders and both patterns",
+       .files = {{"nl/nodelist.txt", "notes of the sysop\r\n"}, {"nd/nodediff.008", d008}},
+       .messages = not_a_list_note("nodelist.txt") +
+                   no_list_error("nodelist.* or nodediff.*", "@/nl or @/nd"),
+       .status = 1,
+       .nl = "@/nl;@/nd"},
+      {.why = "no dated list: a network's lists under the default base name",
+       .files = {{"othernet.001", w001}},
+       .messages = no_list_error("nodelist.* or nodediff.*", "@"),
+       .status = 1},
+      {.why = "no dated list: one base for lists and diffs, written in two cases",
+       .files = {{"nodediff.008", d008}},
+       .messages = no_list_error("othernet.*", "@"),
+       .status = 1,
+       .nl = "@;@;othernet;OTHERNET"},
+      {.why = "a diff whose list is missing: its date and check value",
+       .files = {{"nodelist.001", w001}, {"nodediff.015", d015}},
+       .messages = needs_w008("nodediff.015") + up_to_date_line("nodelist.001"),
+       .status = 1},
+      {.why = "a diff whose list is missing and whose first line has no check value",
+       .files = {{"nodelist.359", w359}, {"nodediff.008", d008_no_crc}},
+       .messages = ts::mendo::unapplied_error("nodediff.008", "January 1, 2027", "") +
+                   up_to_date_line("nodelist.359"),
+       .status = 1},
+      {.why = "a diff from a list here to another edition of the week held",
+       .files = {{"nodelist.001", w001},
+                 {"nodelist.008", w008},
+                 {"nodediff.a08", make_diff(w001, other_w008())}},
+       .messages =
+           other_edition_error("nodediff.a08", "nodelist.001") + up_to_date_line("nodelist.008"),
+       .status = 1},
+      {.why = "a diff that continues another edition of the week held: both named",
+       .files = {{"nodelist.008", w008}, {"nodediff.015", make_diff(other_w008(), w015)}},
+       .messages = ts::mendo::unapplied_error("nodediff.015", "January 8, 2027",
+                                              ts::mendo::five_digits(stated(other_w008())),
+                                              "nodelist.008") +
+                   up_to_date_line("nodelist.008"),
+       .status = 1},
+      {.why = "a list here that fits but fails its CRC is not the list the diff needs",
+       .files = {{"nodelist.001", w001.substr(0, w001.size() - 4) + "XX\r\n\x1a"},
+                 {"nodelist.008", w008},
+                 {"nodediff.a08", make_diff(w001, other_w008())}},
+       .messages = ts::mendo::unapplied_error("nodediff.a08", "January 1, 2027",
+                                              ts::mendo::five_digits(stated(w001))) +
+                   up_to_date_line("nodelist.008"),
+       .status = 1},
+  };
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
 TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
   const FolderCase cases[] = {
       {.why = "up to date, the older lists go",
@@ -489,7 +620,7 @@ TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
       {.why = "an error: nothing is removed",
        .files = {{"nodelist.359", w359}, {"nodelist.001", w001}, {"nodediff.015", d015}},
        .args = {"-P"},
-       .messages = unapplied_error("nodediff.015") + up_to_date_line("nodelist.001") +
+       .messages = needs_w008("nodediff.015") + up_to_date_line("nodelist.001") +
                    other_choice_note("nodelist.359", "nodelist.001"),
        .status = 1},
       {.why = "lists of the diff folder, archives and diffs stay",
@@ -504,6 +635,22 @@ TEST(MendoUpdate, PrunesOnlyOlderListsOfTheNodelistFolder) {
        .written = {{"nl/nodelist.008", w008}},
        .removed = {"nl/nodelist.001", "nl/nodelist.359"},
        .nl = "@/nl;@/nd"},
+      // One folder of the disk, however the setting writes it: each entry
+      // read once, through the nodelist folder, so -P sees its lists.
+      {.why = "the nodediff folder written as the nodelist folder with /. after it",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .args = {"-P"},
+       .messages = step_008 + written_line("nodelist.008") + removed_line("nodelist.001"),
+       .written = {{"nodelist.008", w008}},
+       .removed = {"nodelist.001"},
+       .nl = "@;@/."},
+      {.why = "the nodelist folder written with /. after it",
+       .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
+       .args = {"-P"},
+       .messages = step_008 + written_line("nodelist.008") + removed_line("nodelist.001"),
+       .written = {{"nodelist.008", w008}},
+       .removed = {"nodelist.001"},
+       .nl = "@/.;@"},
       {.why = "-Q keeps the removals' lines",
        .files = {{"nodelist.001", w001}, {"nodediff.008", d008}},
        .args = {"-Q", "-P"},
@@ -630,9 +777,30 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
       {.why = "a plain list is chosen before its packed twin",
        .files = {{"nodelist.001", w001}, {"nodelist.z01", zip_list}},
        .messages = up_to_date_line("nodelist.001")},
-      {.why = "a packed file cut short is passed over with a note",
-       .files = {{"nodelist.001", w001}, {"nodediff.z08", zip_diff.substr(0, zip_diff.size() / 2)}},
-       .messages = damaged_note("nodediff.z08") + up_to_date_line("nodelist.001")},
+      {.why = "a packed file cut short is an error, and the rest still makes the list",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.z08", zip_diff.substr(0, zip_diff.size() / 2)}},
+       .messages = damaged_error("nodediff.z08") + step_008 + written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "a member encrypted the zip's traditional way",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.z08",
+                  ts::make_archive(PackFormat::zip_zipcrypto, {{"NODEDIFF.008", d008}})}},
+       .messages = encrypted_error("nodediff.z08:NODEDIFF.008", "nodediff.z08") + step_008 +
+                   written_line("nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "an archive with no members is a note",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.z08", ts::make_archive(PackFormat::zip, {})},
+                 {"nodediff.708", ts::make_archive(PackFormat::seven_zip, {})}},
+       .messages = no_members_note("nodediff.708") + no_members_note("nodediff.z08") + step_008 +
+                   written_line("nodelist.008"),
+       .written = {{"nodelist.008", w008}}},
       {.why = "a member named ../x is read, never written",
        .files = {{"nl/nodelist.001", w001},
                  {"nl/nodelist.z08",
@@ -647,6 +815,15 @@ TEST(MendoUpdate, ReadsPackedFilesAsTheirPlainTwins) {
   };
   for (const FolderCase& c : cases)
     check_case(c);
+  // AES where the library's writer has it (it needs a crypto library).
+  const std::string aes = ts::make_archive(PackFormat::zip_aes, {{"NODEDIFF.008", d008}});
+  if (!aes.empty())
+    check_case({.why = "a member encrypted with AES",
+                .files = {{"nodelist.001", w001}, {"nodediff.008", d008}, {"nodediff.z08", aes}},
+                .messages = encrypted_error("nodediff.z08:NODEDIFF.008", "nodediff.z08") +
+                            step_008 + written_line("nodelist.008"),
+                .status = 1,
+                .written = {{"nodelist.008", w008}}});
 }
 
 TEST(MendoCommandLine, HelpVersionAndBadArguments) {
@@ -702,6 +879,141 @@ TEST(MendoCommandLine, SettingFromTheConfigurationFile) {
   EXPECT_EQ(result.err, done_err(written_line("nodelist.008"))) << "the last -C counts";
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(read_file(dir.file("lists/nodelist.008")) == w008);
+}
+
+// `list` with one byte of its body changed: its check value fails.
+std::string damaged(std::string list) {
+  std::size_t at = list.find("\r\n") + 2;
+  at = list.find(',', at) + 1;
+  list[at] = list[at] == 'x' ? 'y' : 'x';
+  return list;
+}
+
+TEST(MendoChoice, TheNewestListTheFoldersCanGive) {
+  using ts::mendo::damaged_copy_error;
+  using ts::mendo::list_conflict_error;
+  const ts::GeneratedWeek wrap =
+      ts::generated_week({"--seed", "23", "--nodes", "300", "--date", "1996-12-27"});
+  ASSERT_FALSE(wrap.diff.empty());
+  const std::string wrap_step =
+      step_line("nodelist.003", "nodelist.362", "nodediff.003", stated(wrap.new_list));
+  const std::string broken_003 = damaged(wrap.new_list);
+  const std::string broken_003_error =
+      damaged_copy_error("nodelist.003", stated(broken_003), summed(broken_003),
+                         "was made from nodelist.362 and nodediff.003", false);
+  // The network's own edition of 8 January, and the week it continues to.
+  const std::string reissued = other_w008();
+  std::vector<std::string> body = fixture_body(3);
+  body.insert(body.end() - 1, ",91,Reissued_Point,Redcliff_NL,Dirk_Dunmere,7-000-000-0091,300,MO");
+  const std::string w015_of_reissue = fixture_list("January 15, 2027", "015", body);
+  const std::string d015_of_reissue = make_diff(reissued, w015_of_reissue);
+
+  std::vector<FolderCase> cases = {
+      {.why = "a damaged newest list beside what makes it: rebuilt, told, left as it is",
+       .files = {{"nodelist.362", wrap.old_list},
+                 {"nodediff.003", wrap.diff},
+                 {"nodelist.003", broken_003}},
+       .messages = wrap_step + broken_003_error,
+       .status = 1},
+      {.why = "-O gives the rebuilt list",
+       .files = {{"nodelist.362", wrap.old_list},
+                 {"nodediff.003", wrap.diff},
+                 {"nodelist.003", broken_003}},
+       .args = {"-O"},
+       .messages = wrap_step + output_line("nodelist.003") +
+                   damaged_copy_error("nodelist.003", stated(broken_003), summed(broken_003),
+                                      "was made from nodelist.362 and nodediff.003", true),
+       .status = 1,
+       .out = wrap.new_list},
+      {.why = "a damaged newest list of another name: an error, the current list written",
+       .files = {{"nodelist.362", wrap.old_list},
+                 {"nodediff.003", wrap.diff},
+                 {"nodelist.103", broken_003}},
+       .messages = crc_mismatch_error("nodelist.103", stated(broken_003), summed(broken_003)) +
+                   wrap_step + written_line("nodelist.003") +
+                   other_choice_note("nodelist.362", "nodelist.003"),
+       .status = 1,
+       .written = {{"nodelist.003", wrap.new_list}}},
+      {.why = "a damaged list that no diff needs costs no word",
+       .files = {{"nodelist.359", damaged(w359)}, {"nodelist.001", w001}, {"nodediff.001", d001}},
+       .messages =
+           up_to_date_line("nodelist.001") + other_choice_note("nodelist.359", "nodelist.001")},
+      {.why = "a damaged old list that a diff to apply fits: an error, the rest goes on",
+       .files = {{"nodelist.359", damaged(w359)},
+                 {"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodediff.x08", make_diff(w359, w008)}},
+       .messages = step_008 +
+                   crc_mismatch_error("nodelist.359", stated(w359), summed(damaged(w359))) +
+                   written_line("nodelist.008") + other_choice_note("nodelist.359", "nodelist.008"),
+       .status = 1,
+       .written = {{"nodelist.008", w008}}},
+      {.why = "two editions of the week, the next diff continuing the second",
+       .files = {{"nodelist.001", w001},
+                 {"nodediff.008", d008},
+                 {"nodelist.008", w008},
+                 {"nodelist.108", reissued},
+                 {"nodediff.015", d015_of_reissue}},
+       .messages =
+           step_line("nodelist.015", "nodelist.108", "nodediff.015", stated(w015_of_reissue)) +
+           written_line("nodelist.015") + other_choice_note("nodelist.108", "nodelist.015"),
+       .written = {{"nodelist.015", w015_of_reissue}}},
+      {.why = "two editions of the latest week: an error, nothing written",
+       .files = {{"nodelist.008", w008},
+                 {"nodelist.108", reissued},
+                 {"nodediff.015", d015_of_reissue + "C1\r\n"}},
+       .messages = apply_error("nodediff.015", "nodelist.108",
+                               "a C or D command in line " +
+                                   std::to_string(ts::lines_as_read(d015_of_reissue).size() + 1) +
+                                   " reaches past the end of nodelist.108") +
+                   list_conflict_error("nodelist.008", "nodelist.108"),
+       .status = 1},
+  };
+  if (ts::archive_writer_missing().empty()) {
+    const std::string zip_reissued =
+        ts::make_archive(ts::ArchiveKind::zip, {{"NODELIST.008", reissued}});
+    ASSERT_FALSE(zip_reissued.empty());
+    cases.push_back({.why = "the network's edition in an archive beside the one made here",
+                     .files = {{"nodelist.001", w001},
+                               {"nodediff.008", d008},
+                               {"nodelist.008", w008},
+                               {"NODELIST.Z08", zip_reissued},
+                               {"nodediff.015", d015_of_reissue}},
+                     .args = {"-P"},
+                     .messages = step_line("nodelist.015", "NODELIST.Z08:NODELIST.008",
+                                           "nodediff.015", stated(w015_of_reissue)) +
+                                 written_line("nodelist.015") + removed_line("nodelist.001") +
+                                 removed_line("nodelist.008"),
+                     .written = {{"nodelist.015", w015_of_reissue}},
+                     .removed = {"nodelist.001", "nodelist.008"}});
+    const std::string broken_008 = damaged(w008);
+    cases.push_back(
+        {.why = "a damaged list beside its packed twin: the entry left as it is, and told",
+         .files = {{"nodelist.008", broken_008},
+                   {"NODELIST.Z08",
+                    ts::make_archive(ts::ArchiveKind::zip, {{"NODELIST.008", w008}})}},
+         .messages = damaged_copy_error("nodelist.008", stated(w008), summed(broken_008),
+                                        "is NODELIST.Z08:NODELIST.008", false),
+         .status = 1});
+  }
+  for (const FolderCase& c : cases)
+    check_case(c);
+}
+
+TEST(MendoChoice, ManyCopiesOfOneDiffAreAppliedOnce) {
+  // Copies in the diff folder, and one in the list folder that is listed
+  // first; the step line names the first in name order.
+  Files files = {{"nl/nodelist.001", w001}, {"nl/nodediff.z08", d008}};
+  const std::string digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int i = 0; i < 600; ++i)
+    files["nd/nodediff." + std::string(1, digits[i / 36 % 36 + 10]) + digits[i / 6 % 6] +
+          digits[i % 6]] = d008;
+  check_case({.why = "600 copies and one",
+              .files = files,
+              .messages = step_line("nodelist.008", "nodelist.001", "nodediff.a00", stated(w008)) +
+                          written_line("nodelist.008"),
+              .written = {{"nl/nodelist.008", w008}},
+              .nl = "@/nl;@/nd"});
 }
 
 }  // namespace

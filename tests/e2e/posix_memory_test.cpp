@@ -11,7 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
+#include "tests/support/mendo_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/tool_texts.h"
 
 using testing_support::crlf;
@@ -202,6 +205,102 @@ TEST(PosixMemory, DirectorySearchWithoutMemoryEndsWithTheMemoryMessage) {
     EXPECT_EQ(run.out, "");
     // strace may write a note of its own first.
     EXPECT_TRUE(run.err.ends_with(c.err_before + memory_message)) << run.err;
+  }
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit)
+      crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+void put_le32(std::string* bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    (*bytes)[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// `archive`, a 7z of one LZMA2 folder with its header unpacked, with the
+// coder's dictionary set by `property` (38: 2 GiB) and both check values of
+// the header made true again: a whole archive, only its coder wants more
+// memory than the host gives.
+std::string with_dictionary(std::string archive, unsigned char property) {
+  std::uint64_t offset = 0, size = 0;
+  for (int i = 7; i >= 0; --i) {
+    offset = offset << 8 | static_cast<unsigned char>(archive[12 + i]);
+    size = size << 8 | static_cast<unsigned char>(archive[20 + i]);
+  }
+  const std::size_t header = 32 + offset;
+  if (header + size > archive.size() || archive[header] != 0x01)
+    return {};
+  // The coder: flags 0x21 (an id of one byte, with properties), id 0x21
+  // (LZMA2), one byte of properties.
+  const std::size_t coder = archive.find("\x21\x21\x01", header);
+  if (coder == std::string::npos || coder + 3 >= header + size)
+    return {};
+  archive[coder + 3] = static_cast<char>(property);
+  put_le32(&archive, 28, crc32(std::string_view(archive).substr(header, size)));
+  put_le32(&archive, 8, crc32(std::string_view(archive).substr(12, 20)));
+  return archive;
+}
+
+// A member whose coder asks for more memory than the limit leaves ends the
+// run as every failed allocation does, not as a damaged archive passed over.
+TEST(PosixMemory, MendoArchiveWhoseCoderWantsMoreThanTheHostGivesEndsWithTheMemoryMessage) {
+  if (std::string why = limit_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  if (std::string_view why = testing_support::archive_writer_missing(); !why.empty())
+    GTEST_SKIP() << why;
+  namespace ts = testing_support;
+  const std::string w001 = ts::fixture_list("January 1, 2027", "001", ts::fixture_body(1));
+  const std::string w008 = ts::fixture_list("January 8, 2027", "008", ts::fixture_body(2));
+  std::string packed;
+  try {
+    packed =
+        ts::make_archive(ts::ArchiveKind::seven_zip, {{"nodediff.008", ts::make_diff(w001, w008)}},
+                         "7zip:compression=lzma2");
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "the archive library writes no LZMA2 here: " << e.what();
+  }
+  const struct {
+    const char* why;
+    unsigned char property;
+    std::string err;
+    int status;
+    bool written;
+  } cases[] = {
+      {"a dictionary of 8 MiB", 22,
+       ts::mendo::failed_err(ts::mendo::empty_error("nodediff.000") +
+                             ts::mendo::step_line("nodelist.008", "nodelist.001",
+                                                  "nodediff.712:nodediff.008",
+                                                  ts::crc16_bitwise(ts::summed_body(w008))) +
+                             ts::mendo::written_line("nodelist.008")),
+       1, true},
+      {"a dictionary of 2 GiB", 38,
+       ts::mendo::banner + crlf("\n" + ts::mendo::empty_error("nodediff.000")) + memory_message, 1,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string archive = with_dictionary(packed, c.property);
+    ASSERT_FALSE(archive.empty()) << "the writer's 7z is not of the form looked for";
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), w001);
+    // A line before the failure, which stays written.
+    write_file(dir.file("nodediff.000"), "");
+    write_file(dir.file("nodediff.712"), archive);
+    RunOptions options;
+    options.env = {{"NL", dir.path()}};
+    // About 1 GB: what the run needs, many times over, but less than the
+    // dictionary.
+    const RunResult run = run_program(testing_support::mendo_program, limited(options, 1000000));
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ts::folder_names(dir.path()).size(), c.written ? 4u : 3u);
   }
 }
 

@@ -1,6 +1,6 @@
 // MENDO where a POSIX host shows what can go wrong: a full disk, a read
 // error, a FIFO or a device under a candidate's name, a kill while the list
-// is written, two runs at once, and the memory a very long line takes.
+// is written, runs side by side, and the memory a very long line takes.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -110,8 +111,8 @@ TEST(MendoHostile, FullDiskWhileTheListIsWritten) {
   if (result.status == 99 || result.status == 98 ||
       (result.status == 1 && result.err.find("unshare:") != std::string::npos))
     GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
-  // The error names the folder the temporary file is written in.
-  EXPECT_EQ(result.err, failed_err(ts::mendo::write_error(dir.file("nl") + "/")));
+  // The error names the list being written, which the work file was to become.
+  EXPECT_EQ(result.err, failed_err(ts::mendo::write_error("nodelist.008")));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ts::folder_names(dir.file("after")),
             (std::vector<std::string>{"nodediff.008", "nodelist.001"}))
@@ -387,6 +388,48 @@ TEST(MendoHostile, TwoRunsAtOnceLeaveOneCorrectList) {
   }
 }
 
+// Ten runs at once, every other one with -P: each run ends well, whichever
+// of them writes the list, prunes the old one or finds either done.
+TEST(MendoHostile, TenRunsAtOnceSomeWithPruneAllEndWell) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "48", "--bytes", "10000000"});
+  ASSERT_FALSE(week.diff.empty());
+  const std::string written = ts::mendo::written_line("nodelist.008");
+  const std::string found = ts::mendo::up_to_date_line("nodelist.008");
+  const std::string removed = ts::mendo::removed_line("nodelist.001");
+  const std::vector<std::string> ends = {done_err(written), done_err(found),
+                                         done_err(written + removed), done_err(found + removed)};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    RunOptions options;
+    options.env = {{"NL", dir.path()}, {"ERR", dir.file("err")}};
+    const RunResult result = run_script("for i in 0 1 2 3 4 5 6 7 8 9; do\n"
+                                        "  p=; [ $((i % 2)) = 0 ] && p=-P\n"
+                                        "  \"$1\" -Q $p 2>\"$ERR$i\" & eval pid$i=$!\n"
+                                        "done\n"
+                                        "for i in 0 1 2 3 4 5 6 7 8 9; do\n"
+                                        "  eval wait \\$pid$i; printf '%s ' $?\n"
+                                        "done\n",
+                                        {}, options);
+    EXPECT_EQ(result.out, "0 0 0 0 0 0 0 0 0 0 ") << "every run ends well";
+    int removals = 0;
+    for (int i = 0; i < 10; ++i) {
+      const std::string text = read_file(dir.file("err" + std::to_string(i)));
+      EXPECT_NE(std::find(ends.begin(), ends.end(), text), ends.end()) << text;
+      removals += text.find(removed) != std::string::npos;
+      fs::remove(dir.file("err" + std::to_string(i)));
+    }
+    EXPECT_LE(removals, 5);
+    EXPECT_EQ(ts::folder_names(dir.path()),
+              (std::vector<std::string>{"nodediff.008", "nodelist.008"}));
+    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+  }
+}
+
 TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
   // Texts of the same size, so that both runs fill the same fixed buffers:
   // a list of 100 MB in short lines, and a short list with one added line
@@ -429,6 +472,174 @@ TEST(MendoHostile, AVeryLongLineTakesNoMoreMemory) {
   if (peak[0] == 0)
     GTEST_SKIP() << "this host does not tell a program's peak memory";
   EXPECT_LT(peak[1], peak[0] + 1024) << "KiB at the peak: " << peak[0] << " and " << peak[1];
+}
+
+// -O makes its lists in the host's temporary folder: a work file there that
+// cannot be written is named so, never as a list of the folders.
+TEST(MendoHostile, AWorkFileOfTheTemporaryFolderIsNamedAsSuch) {
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "46", "--nodes", "200"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), week.old_list);
+  write_file(dir.file("nodediff.008"), week.diff);
+  RunOptions options;
+  options.args = {"-O"};
+  // TMPDIR names a file: no work file can be made in it.
+  options.env = {{"NL", dir.path()}, {"TMPDIR", dir.file("nodelist.001")}};
+  const RunResult result = ts::run_program(mendo_program, options);
+  EXPECT_EQ(result.err, failed_err(ts::mendo::work_file_error(dir.file("nodelist.001"))));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+}
+
+// Runs side by side: another run's -P removes a list this one has listed,
+// at the moment strace holds this one (the first call of `call` on `held`,
+// delayed), and writes its own list first. This run then lists the folders
+// again and ends as a run started after the other would; its own -P finds
+// the list gone and says nothing of it.
+TEST(MendoHostile, AListPrunedByARunBesideItIsNoError) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "47", "--nodes", "300"});
+  ASSERT_FALSE(week.diff.empty());
+  const std::string written = ts::mendo::written_line("nodelist.008");
+  const struct {
+    const char* why;
+    std::vector<std::string> trace;
+    std::vector<std::string> args;
+    std::string lines;
+  } cases[] = {
+      {"gone when the list is first opened",
+       {"-P", "@/nodelist.001", "-e", "trace=openat", "-e",
+        "inject=openat:delay_enter=1500000:when=1"},
+       {},
+       ts::mendo::up_to_date_line("nodelist.008")},
+      {"gone once the chain starts (held as its work file is locked)",
+       {"-e", "trace=flock", "-e", "inject=flock:delay_exit=1500000:when=1"},
+       {"-P"},
+       ts::mendo::up_to_date_line("nodelist.008")},
+      // The other run's removal, as this one meets it: the list is there,
+      // and its removal finds nothing.
+      {"-P finds the list gone",
+       {"-P", "@/nodelist.001", "-e", "trace=unlink,unlinkat", "-e",
+        "inject=unlink,unlinkat:error=ENOENT"},
+       {"-P"},
+       step_to_008(week) + written},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    write_file(dir.file("nodelist.001"), week.old_list);
+    write_file(dir.file("nodediff.008"), week.diff);
+    write_file(dir.file("other"), week.new_list);
+    std::vector<std::string> args = {"-f", "-o", "/dev/null"};
+    for (const std::string& arg : c.trace)
+      args.push_back(arg.starts_with("@") ? dir.path() + arg.substr(1) : arg);
+    args.push_back("--");
+    args.push_back(mendo_program);
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunOptions options;
+    options.env = {{"NL", dir.path()}};
+    // The other run, while this one is held: its list placed, then the old
+    // one pruned.
+    const bool held = c.trace.back().find("delay") != std::string::npos;
+    const RunResult result =
+        run_script(std::string("shift; \"$STRACE\" \"$@\" 2>\"$DIR/err\" & run=$!\n") +
+                       (held ? "sleep 0.5; mv \"$DIR/other\" \"$DIR/nodelist.008\"; "
+                               "rm \"$DIR/nodelist.001\"\n"
+                             : "") +
+                       "wait $run; echo $?\n",
+                   args, [&] {
+                     RunOptions o = options;
+                     o.env.push_back({"DIR", dir.path()});
+                     o.env.push_back({"STRACE", strace});
+                     return o;
+                   }());
+    EXPECT_EQ(result.out, "0\n") << read_file(dir.file("err"));
+    EXPECT_EQ(read_file(dir.file("err")), done_err(c.lines));
+    fs::remove(dir.file("err"));
+    if (held) {
+      EXPECT_EQ(ts::folder_names(dir.path()),
+                (std::vector<std::string>{"nodediff.008", "nodelist.008"}));
+    }
+    EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// How many files of MENDO's own a traced run created, and the most it held
+// at once, from strace's log of its opens and unlinks.
+struct WorkFiles {
+  int created = 0;
+  int most_at_once = 0;
+};
+
+WorkFiles work_files_of(const std::string& log) {
+  WorkFiles files;
+  int held = 0;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos)
+      end = log.size();
+    const std::string line = log.substr(start, end - start);
+    start = end + 1;
+    if (line.find(".MENDO-") == std::string::npos || line.find(" = -1") != std::string::npos)
+      continue;
+    if (line.find("O_CREAT") != std::string::npos) {
+      ++files.created;
+      files.most_at_once = std::max(files.most_at_once, ++held);
+    } else if (line.find("unlink") != std::string::npos) {
+      --held;
+    }
+  }
+  return files;
+}
+
+TEST(MendoHostile, ManyCopiesOfOneDiffMakeOneListInOneFile) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  const ts::GeneratedWeek week = ts::generated_week({"--seed", "45", "--bytes", "1000000"});
+  ASSERT_FALSE(week.diff.empty());
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), week.old_list);
+  for (int i = 0; i < 300; ++i)
+    write_file(dir.file("nodediff." + std::to_string(100 + i)), week.diff);
+  TempDir scratch;
+  RunOptions options;
+  options.args = {"-f",
+                  "-o",
+                  scratch.file("trace"),
+                  "-s",
+                  "4096",
+                  "-e",
+                  "trace=open,openat,unlink,unlinkat",
+                  "--",
+                  mendo_program};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env = {{"NL", dir.path()},
+                 {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+  const RunResult result = ts::run_program(strace, options);
+  EXPECT_EQ(result.err,
+            done_err(ts::mendo::step_line("nodelist.008", "nodelist.001", "nodediff.100",
+                                          static_cast<std::uint16_t>(ts::stated_check_value(
+                                              ts::first_line_of(week.new_list)))) +
+                     ts::mendo::written_line("nodelist.008")));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(read_file(dir.file("nodelist.008")) == week.new_list);
+  EXPECT_EQ(ts::folder_names(dir.path()).size(), 302u) << "the list, the copies and the new list";
+  const WorkFiles files = work_files_of(read_file(scratch.file("trace")));
+  EXPECT_EQ(files.created, 1) << "one list made, and given its name";
+  EXPECT_EQ(files.most_at_once, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/crc16_bitwise.h"
 #include "tests/support/mendo_fixture.h"
 #include "tests/support/nodediff_model.h"
@@ -164,6 +165,47 @@ TEST(PosixNames, ANameFromTheCommandLineIsPrintedWithItsControlBytesAsQuestionMa
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.banner + crlf("\nerror reading " + c.shown + "!\n"));
     EXPECT_EQ(result.status, 1);
+  }
+}
+
+// MENDO's names: an entry of its folders and a member of an archive there,
+// each named to forge lines of MENDO's own.
+TEST(PosixNames, MendoPrintsEntriesAndMembersWithTheirControlBytesAsQuestionMarks) {
+  const std::string w001 = ts::fixture_list("January 1, 2027", "001", ts::fixture_body(1));
+  const std::string w008 = ts::fixture_list("January 8, 2027", "008", ts::fixture_body(2));
+  const std::string diff = ts::make_diff(w001, w008);
+  struct Case {
+    const char* why;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string lines;
+  };
+  std::vector<Case> cases = {
+      {"an entry named with a line feed, passed over",
+       {{"nodelist.001", w001}, {"nodediff.\n1", "not a list\r\n"}},
+       ts::mendo::not_a_list_note("nodediff.?1") + ts::mendo::up_to_date_line("nodelist.001")},
+      {"an entry named with an escape, applied",
+       {{"nodelist.001", w001}, {"nodediff.\x1b[", diff}},
+       ts::mendo::step_line(
+           "nodelist.008", "nodelist.001", "nodediff.?[",
+           static_cast<std::uint16_t>(ts::stated_check_value(ts::first_line_of(w008)))) +
+           ts::mendo::written_line("nodelist.008")},
+  };
+  if (ts::archive_writer_missing().empty())
+    cases.push_back({"a zip member named to forge the written line and the trailer",
+                     {{"nodelist.001", w001},
+                      {"nodediff.z08", ts::make_archive(ts::ArchiveKind::zip,
+                                                        {{"evil\nnodelist.999 written\r\n\r\ndone!",
+                                                          "not a list\r\n"}})}},
+                     ts::mendo::not_a_list_note("nodediff.z08:evil?nodelist.999 written????done!") +
+                         ts::mendo::up_to_date_line("nodelist.001")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    for (const auto& [name, bytes] : c.files)
+      write_file(dir.file(name), bytes);
+    const RunResult result = ts::run_with_nl(ts::mendo_program, dir.path());
+    EXPECT_EQ(result.err, ts::mendo::done_err(c.lines));
+    EXPECT_EQ(result.status, 0);
   }
 }
 

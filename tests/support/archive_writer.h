@@ -8,7 +8,14 @@
 
 namespace testing_support {
 
-enum class ArchiveKind { zip, seven_zip };
+enum class ArchiveKind {
+  zip,
+  seven_zip,
+  /// zip members encrypted with the password "secret": the traditional
+  /// scheme (ZipCrypto), or AES-256.
+  zip_zipcrypto,
+  zip_aes,
+};
 
 struct ArchiveMember {
   std::string name;
@@ -21,7 +28,10 @@ struct ArchiveMember {
 std::string_view archive_writer_missing();
 
 /// The bytes of an archive of `kind` holding `members` in order; empty
-/// when the build has no writer.
-std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members);
+/// when the build has no writer (or, for zip_aes, a writer without AES).
+/// `options` are the writer's own ("7zip:compression=lzma2"), none when
+/// empty; one the writer does not take throws std::runtime_error.
+std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members,
+                         const std::string& options = {});
 
 }  // namespace testing_support

@@ -17,13 +17,24 @@ la_ssize_t append(struct archive*, void* data, const void* bytes, std::size_t si
 
 std::string_view archive_writer_missing() { return std::string_view(); }
 
-std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members) {
+std::string make_archive(ArchiveKind kind, const std::vector<ArchiveMember>& members,
+                         const std::string& options) {
   std::string bytes;
   struct archive* writer = archive_write_new();
-  int set = kind == ArchiveKind::zip ? archive_write_set_format_zip(writer)
-                                     : archive_write_set_format_7zip(writer);
+  int set = kind == ArchiveKind::seven_zip ? archive_write_set_format_7zip(writer)
+                                           : archive_write_set_format_zip(writer);
+  if (set == ARCHIVE_OK && (kind == ArchiveKind::zip_zipcrypto || kind == ArchiveKind::zip_aes)) {
+    const char* scheme =
+        kind == ArchiveKind::zip_aes ? "zip:encryption=aes256" : "zip:encryption=zipcrypt";
+    if (archive_write_set_options(writer, scheme) != ARCHIVE_OK ||
+        archive_write_set_passphrase(writer, "secret") != ARCHIVE_OK) {
+      archive_write_free(writer);
+      return std::string();
+    }
+  }
   if (set != ARCHIVE_OK || archive_write_add_filter_none(writer) != ARCHIVE_OK ||
       archive_write_set_bytes_per_block(writer, 0) != ARCHIVE_OK ||
+      (!options.empty() && archive_write_set_options(writer, options.c_str()) != ARCHIVE_OK) ||
       archive_write_open(writer, &bytes, nullptr, append, nullptr) != ARCHIVE_OK)
     throw std::runtime_error(archive_error_string(writer));
   for (const ArchiveMember& member : members) {

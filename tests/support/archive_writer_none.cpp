@@ -4,6 +4,8 @@ namespace testing_support {
 
 std::string_view archive_writer_missing() { return "this build reads no archives (no libarchive)"; }
 
-std::string make_archive(ArchiveKind, const std::vector<ArchiveMember>&) { return std::string(); }
+std::string make_archive(ArchiveKind, const std::vector<ArchiveMember>&, const std::string&) {
+  return std::string();
+}
 
 }  // namespace testing_support

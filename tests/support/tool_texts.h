@@ -115,12 +115,8 @@ inline std::string five_digits(unsigned value) {
 }
 
 // Notes.
-inline std::string empty_note(const std::string& name) { return name + ": empty, passed over\n"; }
-inline std::string damaged_note(const std::string& name) {
-  return name + ": damaged or cut short, passed over\n";
-}
-inline std::string unread_format_note(const std::string& name, const std::string& format) {
-  return name + ": " + format + " archive, which MENDO does not unpack, passed over\n";
+inline std::string no_members_note(const std::string& name) {
+  return name + ": no members, passed over\n";
 }
 inline std::string not_a_list_note(const std::string& name) {
   return name + ": neither a nodelist nor a nodediff, passed over\n";
@@ -157,7 +153,10 @@ inline std::string output_line(const std::string& name) {
 inline std::string removed_line(const std::string& name) { return name + " removed\n"; }
 
 // Errors.
-inline const std::string no_list_error = "no dated nodelist found!\n";
+/// PATTERNS as "nodelist.* or nodediff.*", FOLDERS as "/a or /b".
+inline std::string no_list_error(const std::string& patterns, const std::string& folders) {
+  return "no dated list " + patterns + " in " + folders + "!\n";
+}
 inline std::string crc_mismatch_error(const std::string& name, unsigned first_line,
                                       unsigned contents) {
   return name + ": CRC mismatch (first line " + five_digits(first_line) + ", contents " +
@@ -170,16 +169,66 @@ inline std::string apply_error(const std::string& diff_name, const std::string& 
   return diff_name + " does not apply to " + old_name + ": " + reason + "!\n";
 }
 inline std::string conflict_error(const std::string& diff1, const std::string& diff2) {
-  return diff1 + " and " + diff2 + " make two different lists of one date!\n";
+  return diff1 + " and " + diff2 + " make two different lists of one date: remove the wrong one!\n";
 }
-inline std::string unapplied_error(const std::string& diff_name) {
-  return diff_name + " continues no list here!\n";
+/// DATE as "January 8, 2027"; CRC in five digits, or empty when the diff's
+/// first line gives none; EDITION a list here of that date, or empty.
+inline std::string unapplied_error(const std::string& diff_name, const std::string& date,
+                                   const std::string& crc, const std::string& edition = {}) {
+  return diff_name + " continues no list here: it needs the list of " + date +
+         (crc.empty() ? "" : " with CRC " + crc) +
+         (edition.empty() ? "" : ", and " + edition + " is another edition of that week") + "!\n";
+}
+inline std::string other_edition_error(const std::string& diff_name, const std::string& list) {
+  return diff_name + " continues " + list +
+         ", but makes another edition of a week these folders hold!\n";
 }
 inline std::string clash_error(const std::string& name) {
   return name + " is there already and holds another list!\n";
 }
 inline std::string read_error(const std::string& name) { return "error reading " + name + "!\n"; }
 inline std::string write_error(const std::string& name) { return "error writing " + name + "!\n"; }
+inline std::string work_file_error(const std::string& folder) {
+  return "error writing the work file in the temporary folder " + folder + "!\n";
+}
+inline std::string list_conflict_error(const std::string& list1, const std::string& list2) {
+  return list1 + " and " + list2 + " are two different lists of one date: remove the wrong one!\n";
+}
+/// The entry the current list is to be written under holds a damaged copy:
+/// `whence` is "was made from A and B" or "is A"; `output` with -O.
+inline std::string damaged_copy_error(const std::string& name, unsigned first_line,
+                                      unsigned contents, const std::string& whence, bool output) {
+  return name + " is damaged: CRC mismatch (first line " + five_digits(first_line) + ", contents " +
+         five_digits(contents) + "); the list it should hold " + whence + ": remove " + name +
+         (output ? "!\n" : ", or use -O!\n");
+}
+
+// Candidates that cannot be read, and folders that cannot be listed.
+inline std::string empty_error(const std::string& name) {
+  return name + ": empty: fetch it again or remove it!\n";
+}
+inline std::string damaged_error(const std::string& name) {
+  return name + ": damaged or cut short: fetch it again or remove it!\n";
+}
+inline std::string unread_format_error(const std::string& name, const std::string& format) {
+  return name + ": " + format +
+         " archive, which MENDO does not unpack: unpack it by hand and move it out of the "
+         "folders, or every run fails on it!\n";
+}
+inline std::string no_library_error(const std::string& name, const std::string& format) {
+  return name + ": " + format +
+         " archive, which this build cannot unpack: unpack it by hand and move it out of the "
+         "folders, or every run fails on it!\n";
+}
+/// NAME the member ("ARCHIVE:MEMBER"), or the archive when its headers are
+/// encrypted.
+inline std::string encrypted_error(const std::string& name, const std::string& archive) {
+  return name + ": encrypted: unpack it by hand and move " + archive +
+         " out of the folders, or every run fails on it!\n";
+}
+inline std::string folder_error(const std::string& folder) {
+  return folder + ": folder cannot be read!\n";
+}
 }  // namespace mendo
 
 }  // namespace testing_support

@@ -41,10 +41,11 @@ struct Member {
 
 // How the reading of an archive ended.
 enum class Stop {
-  end,             // every member read, and the archive's end
-  damaged,         // a step to the next member found it damaged or cut short
-  unreadable,      // a member could not be unpacked (encrypted, or its data damaged)
-  refused_damaged  // open: it starts as an archive, but its start is damaged
+  end,              // every member read, and the archive's end
+  damaged,          // a step to the next member found it damaged or cut short
+  unreadable,       // a member could not be unpacked (its data damaged)
+  refused_damaged,  // open: it starts as an archive, but its start is damaged
+  encrypted         // a step to the next member found it, or the headers, encrypted
 };
 
 struct Read {
@@ -77,7 +78,9 @@ Read read_archive(const std::string& bytes) {
   for (;;) {
     ArchiveNext next = reader.next_member(&name);
     if (next != ArchiveNext::member) {
-      read.stop = next == ArchiveNext::end ? Stop::end : Stop::damaged;
+      read.stop = next == ArchiveNext::end         ? Stop::end
+                  : next == ArchiveNext::encrypted ? Stop::encrypted
+                                                   : Stop::damaged;
       return read;
     }
     std::string member;
@@ -107,7 +110,7 @@ const FixtureCase fixture_cases[] = {
     // A zip whose second member's data does not match its CRC.
     {"test_read_format_zip.zip", {{{"file1", 18, 0x3d66373a}}, Stop::unreadable}},
     // Encrypted with the zip's traditional scheme: no member is unpacked.
-    {"test_read_format_zip_traditional_encryption_data.zip", {{}, Stop::unreadable}},
+    {"test_read_format_zip_traditional_encryption_data.zip", {{}, Stop::encrypted}},
     // LHA: stored (-lh0-) and the two larger windows (-lh6-, -lh7-).
     {"test_read_format_lha_lh0.lzh", {{{"file1", 60, 0x0fde1daa}, {"file2", 78, 0x82049b62}}}},
     {"test_read_format_lha_lh6.lzh", {{{"file1", 60, 0x0fde1daa}, {"file2", 78, 0x82049b62}}}},
@@ -120,8 +123,8 @@ const FixtureCase fixture_cases[] = {
        {"testdir/test.txt", 20, 0xbec8a242},
        {"testdir/LibarchiveAddingTest.html", 20111, 0x5e05a663}}}},
     // RAR 4 encrypted: the data of its members, or its headers too.
-    {"test_read_format_rar_encryption_data.rar", {{}, Stop::unreadable}},
-    {"test_read_format_rar_encryption_header.rar", {{}, Stop::damaged}},
+    {"test_read_format_rar_encryption_data.rar", {{}, Stop::encrypted}},
+    {"test_read_format_rar_encryption_header.rar", {{}, Stop::encrypted}},
     // RAR 5: stored, compressed, and solid (each member continues the one before).
     {"test_read_format_rar5_stored.rar", {{{"helloworld.txt", 29, 0x95a043b4}}}},
     {"test_read_format_rar5_compressed.rar", {{{"test.bin", 1200, 0x7cca70cd}}}},
@@ -141,8 +144,8 @@ const FixtureCase fixture_cases[] = {
     {"test_read_format_7zip_deflate.7z", {{{"file1", 2844, 0xddfc1ce5}}}},
     {"test_read_format_7zip_ppmd.7z", {{{"ppmd_test.txt", 102400, 0x0f4923f7}}}},
     // 7z encrypted: the data, or the headers too.
-    {"test_read_format_7zip_encryption.7z", {{}, Stop::unreadable}},
-    {"test_read_format_7zip_encryption_header.7z", {{}, Stop::damaged}},
+    {"test_read_format_7zip_encryption.7z", {{}, Stop::encrypted}},
+    {"test_read_format_7zip_encryption_header.7z", {{}, Stop::encrypted}},
 };
 
 TEST(ArchiveFixtures, ReadsEveryFormatAsBsdtarExtractsItAndRefusesWhatItCannot) {

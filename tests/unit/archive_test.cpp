@@ -175,6 +175,66 @@ INSTANTIATE_TEST_SUITE_P(Formats, ArchiveTest,
                            return info.param == ArchiveKind::zip ? "zip" : "seven_zip";
                          });
 
+TEST(ArchiveReaderAlone, AnArchiveWithoutMembersHoldsNone) {
+  if (!updater::archive_reading_built() || !testing_support::archive_writer_missing().empty())
+    GTEST_SKIP() << testing_support::archive_writer_missing();
+  TempDir dir;
+  const std::string end_record("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+  const struct {
+    const char* why;
+    std::string bytes;
+    ArchiveOpen opened;
+  } cases[] = {
+      {"a zip's end record alone", end_record + std::string(2, '\0'), ArchiveOpen::no_members},
+      {"the end record with its comment", end_record + std::string("\x03\0abc", 5),
+       ArchiveOpen::no_members},
+      {"a zip written with no members", testing_support::make_archive(ArchiveKind::zip, {}),
+       ArchiveOpen::no_members},
+      {"a 7z written with no members", testing_support::make_archive(ArchiveKind::seven_zip, {}),
+       ArchiveOpen::opened},
+      {"a zip of a directory alone",
+       testing_support::make_archive(ArchiveKind::zip, {{"NODEDIFF", {}, true}}),
+       ArchiveOpen::opened},
+      // A comment longer than the file holds: cut short, not empty.
+      {"an end record cut inside its comment", end_record + std::string("\x09\0abc", 5),
+       ArchiveOpen::damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string path = dir.file("EMPTY.ZIP");
+    testing_support::write_file(path, c.bytes);
+    ArchiveReader reader;
+    ASSERT_EQ(reader.open(path.c_str()), c.opened);
+    if (c.opened == ArchiveOpen::opened) {
+      Read read = read_all(reader);
+      EXPECT_EQ(read.last, ArchiveNext::end);
+      EXPECT_TRUE(read.members.empty());
+    }
+  }
+}
+
+TEST(ArchiveReaderAlone, AnEncryptedMemberIsNamedAndNeverRead) {
+  if (!updater::archive_reading_built() || !testing_support::archive_writer_missing().empty())
+    GTEST_SKIP() << testing_support::archive_writer_missing();
+  TempDir dir;
+  for (ArchiveKind kind : {ArchiveKind::zip_zipcrypto, ArchiveKind::zip_aes}) {
+    SCOPED_TRACE(kind == ArchiveKind::zip_aes ? "AES" : "ZipCrypto");
+    std::string bytes = testing_support::make_archive(
+        kind, {{"NODEDIFF", {}, true}, {"NODEDIFF.362", diff_text}, {"NODELIST.362", list_text}});
+    if (bytes.empty() && kind == ArchiveKind::zip_aes)
+      continue;  // a writer built without AES
+    std::string path = dir.file("SECRET.ZIP");
+    testing_support::write_file(path, bytes);
+    ArchiveReader reader;
+    ASSERT_EQ(reader.open(path.c_str()), ArchiveOpen::opened);
+    std::string name;
+    EXPECT_EQ(reader.next_member(&name), ArchiveNext::encrypted);
+    EXPECT_EQ(name, "NODEDIFF.362");
+    char buffer[16];
+    EXPECT_EQ(reader.read_some(buffer, sizeof buffer), -1);
+  }
+}
+
 TEST(ArchiveReaderAlone, AFileThatIsNotThereFails) {
   TempDir dir;
   ArchiveReader reader;

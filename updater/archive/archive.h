@@ -22,6 +22,7 @@ enum class ArchiveOpen {
   not_readable,  ///< not one of the formats read here (or no library)
   damaged,       ///< it starts as one, but its start is damaged or cut short
   failed,        ///< the file could not be read, or memory ran short
+  no_members,    ///< a whole archive that holds nothing (a zip's end record alone)
 };
 
 /// How the step to the next member ended.
@@ -29,9 +30,15 @@ enum class ArchiveNext {
   member,   ///< a regular member is ready to read
   end,      ///< the archive ended as it should
   damaged,  ///< damaged or cut short: no more members can be read
+  /// The next member is encrypted (its name given), or the archive's own
+  /// headers are (no name): nothing further is read.
+  encrypted,
 };
 
 /// One archive read from its first byte to its end, a member at a time.
+/// Memory that runs short, in the reader or inside the library (a coder
+/// that declares a dictionary larger than the host gives), is no damage:
+/// open, next_member and read_some throw std::bad_alloc then.
 /// A member streams through the library's buffers; none is held whole.
 /// Directory entries, links and any other member that is not a regular
 /// file are skipped. A member that is itself an archive is only bytes
@@ -54,7 +61,8 @@ public:
   ArchiveOpen open(const char* path);
 
   /// Steps to the next regular member; its name (as the archive writes it,
-  /// for messages only: never a path to open or write) in `*name`.
+  /// for messages only: never a path to open or write) in `*name`. An
+  /// encrypted member is never read: this build is given no password.
   ArchiveNext next_member(std::string* name);
 
   /// Reads up to `capacity` bytes of the current member: the count read,

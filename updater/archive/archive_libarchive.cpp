@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "platform/directory.h"
 #include "platform/stream.h"
@@ -149,6 +150,28 @@ bool ends_whole(struct archive* archive, const State& state) {
   return got > 0 && ends_as_rar5(tail, static_cast<std::size_t>(got));
 }
 
+// The library tells a failed allocation by ENOMEM, whatever it was
+// allocating (a dictionary a coder declares, its own buffers): that is no
+// damage of the archive but the memory of the run, and ends it as any
+// other failed allocation does.
+void fail_on_memory(struct archive* archive) {
+  if (archive_errno(archive) == ENOMEM)
+    throw std::bad_alloc();
+}
+
+// A zip that is its end record alone: no disk numbers, no entries, no
+// central directory, and nothing after the record but its comment. The
+// library takes no such file for a zip, since nothing in it can be read.
+bool is_empty_zip(const char* first, std::size_t got, std::int64_t size) {
+  const auto* b = reinterpret_cast<const unsigned char*>(first);
+  if (got < 22 || b[0] != 'P' || b[1] != 'K' || b[2] != 5 || b[3] != 6)
+    return false;
+  for (std::size_t i = 4; i < 20; ++i)
+    if (b[i] != 0)
+      return false;
+  return size == 22 + (b[20] | b[21] << 8);
+}
+
 }  // namespace
 
 bool archive_reading_built() { return true; }
@@ -183,13 +206,15 @@ ArchiveOpen ArchiveReader::open(platform::File file) {
     return ArchiveOpen::failed;
   if (!is_read_here(packed_format(first, static_cast<std::size_t>(got))))
     return ArchiveOpen::not_readable;
+  if (is_empty_zip(first, static_cast<std::size_t>(got), size))
+    return ArchiveOpen::no_members;
 
   auto state = std::make_unique<State>();
   state->file = file;
   state->size = size;
   state->archive = archive_read_new();
   if (!state->archive)
-    return ArchiveOpen::failed;
+    throw std::bad_alloc();
   struct archive* archive = state->archive;
   state_ = std::move(state);
   if (!support_formats(archive) ||
@@ -197,14 +222,20 @@ ArchiveOpen ArchiveReader::open(platform::File file) {
       archive_read_set_skip_callback(archive, skip_bytes) != ARCHIVE_OK ||
       archive_read_set_seek_callback(archive, seek_to) != ARCHIVE_OK ||
       archive_read_set_callback_data(archive, state_.get()) != ARCHIVE_OK) {
+    bool no_memory = archive_errno(archive) == ENOMEM;
     close();
+    if (no_memory)
+      throw std::bad_alloc();
     return ArchiveOpen::failed;
   }
   if (archive_read_open1(archive) != ARCHIVE_OK) {
     // A file that starts like an archive but that no format takes is a
     // damaged one; a failed read is the file's own fault.
     bool read_failed = state_->read_failed;
+    bool no_memory = archive_errno(archive) == ENOMEM;
     close();
+    if (no_memory)
+      throw std::bad_alloc();
     return read_failed ? ArchiveOpen::failed : ArchiveOpen::damaged;
   }
   return ArchiveOpen::opened;
@@ -223,6 +254,14 @@ ArchiveNext ArchiveReader::next_member(std::string* name) {
     // anything worse leaves the rest unreadable.
     if (result == ARCHIVE_EOF || (result != ARCHIVE_OK && result != ARCHIVE_WARN)) {
       state_->dead = true;
+      if (result != ARCHIVE_EOF)
+        fail_on_memory(state_->archive);
+      // Headers that are encrypted themselves stop the reading of them: the
+      // format has said so before it gave up.
+      if (result != ARCHIVE_EOF && archive_read_has_encrypted_entries(state_->archive) == 1) {
+        name->clear();
+        return ArchiveNext::encrypted;
+      }
       return ArchiveNext::damaged;
     }
     if (archive_entry_filetype(entry) != AE_IFREG)
@@ -231,6 +270,10 @@ ArchiveNext ArchiveReader::next_member(std::string* name) {
     if (!member)
       member = archive_entry_pathname_utf8(entry);
     name->assign(member ? member : "");
+    if (archive_entry_is_encrypted(entry)) {
+      state_->dead = true;
+      return ArchiveNext::encrypted;
+    }
     state_->in_member = true;
     return ArchiveNext::member;
   }
@@ -242,6 +285,7 @@ std::ptrdiff_t ArchiveReader::read_some(char* buffer, std::size_t capacity) {
   la_ssize_t n = archive_read_data(state_->archive, buffer, capacity);
   if (n < 0) {
     state_->dead = true;
+    fail_on_memory(state_->archive);
     return -1;
   }
   return static_cast<std::ptrdiff_t>(n);
