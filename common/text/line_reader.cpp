@@ -54,12 +54,10 @@ bool LineReader::next_piece(std::string_view* line) {
   if (char* lf = find_newline(start, limit)) {
     if (lf > start && crlf_at(lf)) {
       std::size_t size = static_cast<std::size_t>(lf - start);
-      // Drop the CR: the newline takes its place, once the sink has done
-      // with the block. As read, both stay.
-      if (keep_line_end_ == KeepLineEnd::yes) {
-        input_.reclaim();
+      // Drop the CR: the newline takes its place. As read, both stay.
+      if (keep_line_end_ == KeepLineEnd::yes)
         lf[-1] = '\n';
-      } else
+      else
         ++size;
       *line = std::string_view(start, size);
       pos_ = lf + 1;
