@@ -33,10 +33,15 @@ bool LineReader::refill() {
   return input_.take(fresh, &end_, may_hold_ctrl_z);
 }
 
+// No line is handed out again, so the blocks are read without their newline
+// marks: only the Ctrl-Z and the sink look at them.
 void LineReader::skip_rest() {
-  do
-    pos_ = end_;
-  while (refill());
+  pos_ = end_;
+  while (!input_.at_end()) {
+    char* fresh = input_.refill(block_, block_size, end_, &end_);
+    input_.take(fresh, &end_);
+  }
+  pos_ = end_;
 }
 
 bool LineReader::next(std::string_view* line) {
