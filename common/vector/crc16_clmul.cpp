@@ -97,9 +97,11 @@ NL_CLMUL std::size_t fold_lanes(std::uint16_t crc, const char* data, std::size_t
 // of its own, on machines with 512-bit registers and the carry-less multiply
 // for them: 64 bytes a step, four registers (256 bytes) at a time while the
 // bytes go on.
+// (Set as four pairs rather than broadcast, whose intrinsic GCC 12 warns
+// about.)
 NL_CLMUL_WIDE inline __m512i broadcast_pair(std::uint64_t high, std::uint64_t low) {
-  return _mm512_broadcast_i32x4(
-      _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+  return _mm512_set4_epi64(static_cast<long long>(high), static_cast<long long>(low),
+                           static_cast<long long>(high), static_cast<long long>(low));
 }
 
 // `a` folded ahead by what `k` holds, and the next bytes added.
@@ -110,8 +112,7 @@ NL_CLMUL_WIDE inline __m512i fold_wide_by(__m512i a, __m512i k, __m512i next) {
 
 // The 64 bytes of `bytes` as four groups, each with its bytes in reverse.
 NL_CLMUL_WIDE inline __m512i groups(__m512i bytes) {
-  const __m512i reverse =
-      _mm512_broadcast_i32x4(_mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __m512i reverse = broadcast_pair(0x0001020304050607, 0x08090a0b0c0d0e0f);
   return _mm512_shuffle_epi8(bytes, reverse);
 }
 
@@ -187,10 +188,11 @@ NL_CLMUL_WIDE std::size_t fold_registers(std::uint16_t crc, const char* data, st
   // The four lanes joined, 128 bits apart.
   const __m128i ahead_128 = _mm_set_epi64x(static_cast<long long>(x_power(128 + 64)),
                                            static_cast<long long>(x_power(128)));
-  __m128i a = _mm512_extracti32x4_epi32(a0, 0);
-  a = _mm_xor_si128(_mm512_extracti32x4_epi32(a0, 1), fold_by(a, ahead_128));
-  a = _mm_xor_si128(_mm512_extracti32x4_epi32(a0, 2), fold_by(a, ahead_128));
-  a = _mm_xor_si128(_mm512_extracti32x4_epi32(a0, 3), fold_by(a, ahead_128));
+  __m128i lanes[4];
+  _mm512_storeu_si512(lanes, a0);
+  __m128i a = lanes[0];
+  for (int i = 1; i < 4; ++i)
+    a = _mm_xor_si128(lanes[i], fold_by(a, ahead_128));
   const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), _mm_shuffle_epi8(a, reverse));
   return static_cast<std::size_t>(p - begin);
