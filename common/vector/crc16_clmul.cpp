@@ -116,33 +116,21 @@ NL_CLMUL_WIDE inline __m512i groups(__m512i bytes) {
   return _mm512_shuffle_epi8(bytes, reverse);
 }
 
-// A bit for each LF of the 64 bytes of `bytes` without a CR before it, bit 0
-// of `*cr_before` telling whether the byte before them is one; which it then
-// tells of the last of them.
-NL_CLMUL_WIDE inline std::uint64_t lone_lfs(__m512i bytes, std::uint64_t* cr_before) {
-  std::uint64_t crs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
-  std::uint64_t lfs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
-  std::uint64_t lone = lfs & ~((crs << 1) | *cr_before);
-  *cr_before = crs >> 63;
-  return lone;
-}
-
 // Loads `count` registers of the 64 bytes each from `p` on into `bytes`.
-// True when they hold no LF without a CR before it; `*cr_before`, bit 0
-// telling whether the byte before `p` is a CR, then tells it of the last.
-template <int count>
-NL_CLMUL_WIDE inline bool plain(const unsigned char* p, __m512i* bytes, std::uint64_t* cr_before) {
-  std::uint64_t cr = *cr_before;
-  std::uint64_t lone = 0;
+// True when they hold no LF without a CR before it; p[-1] is read too. Each
+// register is looked at beside the bytes one before it, so that none waits
+// for the look at another.
+template <int count> NL_CLMUL_WIDE inline bool plain(const unsigned char* p, __m512i* bytes) {
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const __m512i cr = _mm512_set1_epi8('\r');
+  __mmask64 lone = 0;
 #pragma GCC unroll 4
   for (int i = 0; i < count; ++i) {
     bytes[i] = _mm512_loadu_si512(p + i * step);
-    lone |= lone_lfs(bytes[i], &cr);
+    __m512i before = _mm512_loadu_si512(p + i * step - 1);
+    lone |= _mm512_mask_cmpneq_epi8_mask(_mm512_cmpeq_epi8_mask(bytes[i], lf), before, cr);
   }
-  if (lone)
-    return false;
-  *cr_before = cr;
-  return true;
+  return lone == 0;
 }
 
 NL_CLMUL_WIDE std::size_t fold_registers(std::uint16_t crc, const char* data, std::size_t size,
@@ -153,9 +141,8 @@ NL_CLMUL_WIDE std::size_t fold_registers(std::uint16_t crc, const char* data, st
   auto left = [&p, end](std::size_t steps) {
     return end - p >= static_cast<std::ptrdiff_t>(steps * step);
   };
-  std::uint64_t cr_before = p[-1] == '\r';
   __m512i bytes[4];
-  if (!left(1) || !plain<1>(p, bytes, &cr_before))
+  if (!left(1) || !plain<1>(p, bytes))
     return 0;
   const __m512i ahead_2048 = broadcast_pair(x_power(2048 + 64), x_power(2048));
   const __m512i ahead_512 = broadcast_pair(x_power(512 + 64), x_power(512));
@@ -165,12 +152,12 @@ NL_CLMUL_WIDE std::size_t fold_registers(std::uint16_t crc, const char* data, st
   p += step;
   // Three registers more, then the four 256 bytes ahead at a time, then
   // joined into the first.
-  if (left(3) && plain<3>(p, bytes, &cr_before)) {
+  if (left(3) && plain<3>(p, bytes)) {
     __m512i a1 = groups(bytes[0]);
     __m512i a2 = groups(bytes[1]);
     __m512i a3 = groups(bytes[2]);
     p += 3 * step;
-    while (left(4) && plain<4>(p, bytes, &cr_before)) {
+    while (left(4) && plain<4>(p, bytes)) {
       a0 = fold_wide_by(a0, ahead_2048, groups(bytes[0]));
       a1 = fold_wide_by(a1, ahead_2048, groups(bytes[1]));
       a2 = fold_wide_by(a2, ahead_2048, groups(bytes[2]));
@@ -181,7 +168,7 @@ NL_CLMUL_WIDE std::size_t fold_registers(std::uint16_t crc, const char* data, st
     a0 = fold_wide_by(a0, ahead_512, a2);
     a0 = fold_wide_by(a0, ahead_512, a3);
   }
-  while (left(1) && plain<1>(p, bytes, &cr_before)) {
+  while (left(1) && plain<1>(p, bytes)) {
     a0 = fold_wide_by(a0, ahead_512, groups(bytes[0]));
     p += step;
   }
