@@ -97,8 +97,9 @@ NL_CLMUL std::size_t fold_lanes(std::uint16_t crc, const char* data, std::size_t
 // of its own, on machines with 512-bit registers and the carry-less multiply
 // for them: 64 bytes a step, four registers (256 bytes) at a time while the
 // bytes go on.
-// (Set as four pairs rather than broadcast, whose intrinsic GCC 12 warns
-// about.)
+
+// `high` and `low` in each 128-bit lane: set as four pairs rather than
+// broadcast, whose intrinsic GCC 12 warns about.
 NL_CLMUL_WIDE inline __m512i broadcast_pair(std::uint64_t high, std::uint64_t low) {
   return _mm512_set4_epi64(static_cast<long long>(high), static_cast<long long>(low),
                            static_cast<long long>(high), static_cast<long long>(low));
