@@ -198,7 +198,7 @@ bool Chain::applicable(std::size_t diff, const Date& date, bool to_check) const 
 }
 
 // Applies `diff` to `old`; a list made is left in `making_`, summing to
-// `*crc`. With `check` a list read, that list is summed beside the pass, and
+// `*crc`. With `check` a list read, that list is summed as the pass reads it, and
 // a result of a list that fails its check is dropped.
 RunEnd Chain::apply(std::size_t diff_index, const CurrentList& old, std::size_t root, int check,
                     Tried* tried, std::uint16_t* crc) {
@@ -217,10 +217,10 @@ RunEnd Chain::apply(std::size_t diff_index, const CurrentList& old, std::size_t 
     lines_.push_back(report_of(Event::read_failed, diff.name));
     return {};
   }
-  // The old list's own sum, over the very bytes the pass reads, on a thread
-  // beside it; the pass reads the old list to its end in any case.
+  // The old list's own sum, over the very bytes the pass reads, each block
+  // as it comes in; the pass reads the old list to its end in any case.
   if (check >= 0) {
-    old_sum_.start();
+    old_sum_ = nl::NodelistCrc{};
     old_cursor_.sum_into(&old_sum_);
   }
   writer_.begin(making_.get());
@@ -229,7 +229,7 @@ RunEnd Chain::apply(std::size_t diff_index, const CurrentList& old, std::size_t 
   old_input_.close();
   diff_input_.close();
   if (check >= 0) {
-    const nl::NodelistCrc& sum = old_sum_.finish();
+    const nl::NodelistCrc& sum = old_sum_;
     if (outcome.applied != Applied::old_unread) {
       bool verified;
       check_result(static_cast<std::size_t>(check), sum, &verified);

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "common/frame/frame.h"
-#include "common/nodelist/background_sum.h"
 #include "common/nodelist/nodelist_crc.h"
 #include "common/text/text_cursor.h"
 #include "platform/files.h"
@@ -181,7 +180,7 @@ private:
   nl::TextCursor old_cursor_;
   nl::TextCursor diff_cursor_;
   ListWriter writer_;
-  nl::BackgroundSum old_sum_;
+  nl::NodelistCrc old_sum_;
   TextComparison comparison_;
 };
 

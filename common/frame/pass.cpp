@@ -11,7 +11,6 @@ PassInput& start_pass(platform::File file, KeepLineEnd keep_line_end, std::strin
   static PassInput input(file, keep_line_end, name, options);
   if (options.verify) {
     input.note_state();
-    input.sum().start();
     input.reader().sum_into(&input.sum());
   }
   return input;
@@ -29,7 +28,7 @@ void end_of_pass(PassInput& input, const std::function<void()>& on_whole_input,
   if (on_whole_input)
     on_whole_input();
   if (verify) {
-    const NodelistCrc& crc = input.sum().finish();
+    const NodelistCrc& crc = input.sum();
     // The sum is over the bytes read, so a change that it missed is one in
     // 65536; a change of the file's state on top of it says so in words.
     if (input.changed())

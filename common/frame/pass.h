@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/frame/frame.h"
-#include "common/nodelist/background_sum.h"
+#include "common/nodelist/nodelist_crc.h"
 #include "common/text/line_reader.h"
 #include "platform/stream.h"
 
@@ -24,7 +24,7 @@ public:
   PassInput& operator=(const PassInput&) = delete;
 
   LineReader& reader() { return reader_; }
-  BackgroundSum& sum() { return sum_; }
+  NodelistCrc& sum() { return sum_; }
   std::string_view name() const { return name_; }
   const ToolOptions& options() const { return options_; }
 
@@ -43,7 +43,7 @@ private:
   platform::FileState state_;
   bool has_state_ = false;
   LineReader reader_;
-  BackgroundSum sum_;
+  NodelistCrc sum_;
   std::string_view name_;
   ToolOptions options_;
 };

@@ -126,6 +126,7 @@ namespace {
 // The carry-less multiplying way: the first byte by table, so that every
 // step folded has its byte before it, then the folded bytes, then the rest
 // by table from their remainder.
+template <std::size_t (*fold)(std::uint16_t, const char*, std::size_t, char*)>
 CrlfSpan crc16_crlf_folded(std::uint16_t crc, const char* data, std::size_t size, bool after_cr) {
   if (size < 1 + 2 * crc16_clmul::step)
     return crc16_crlf_portable(crc, data, size, after_cr);
@@ -133,7 +134,7 @@ CrlfSpan crc16_crlf_folded(std::uint16_t crc, const char* data, std::size_t size
     return {crc, 0};
   crc = crc16_byte(crc, static_cast<unsigned char>(data[0]));
   char remainder[16];
-  std::size_t taken = 1 + crc16_clmul::fold(crc, data + 1, size - 1, remainder);
+  std::size_t taken = 1 + fold(crc, data + 1, size - 1, remainder);
   if (taken > 1)
     crc = crc16(0, remainder, sizeof remainder);
   CrlfSpan rest = crc16_crlf_portable(crc, data + taken, size - taken, data[taken - 1] == '\r');
@@ -142,7 +143,18 @@ CrlfSpan crc16_crlf_folded(std::uint16_t crc, const char* data, std::size_t size
 
 }  // namespace
 
-CrlfFunction crc16_crlf_fast() { return crc16_clmul::available() ? crc16_crlf_folded : nullptr; }
+CrlfFunction crc16_crlf_narrow() {
+  return crc16_clmul::available() ? crc16_crlf_folded<crc16_clmul::fold> : nullptr;
+}
+
+CrlfFunction crc16_crlf_wide() {
+  return crc16_clmul::wide_available() ? crc16_crlf_folded<crc16_clmul::fold_wide> : nullptr;
+}
+
+CrlfFunction crc16_crlf_fast() {
+  CrlfFunction wide = crc16_crlf_wide();
+  return wide ? wide : crc16_crlf_narrow();
+}
 
 CrlfSpan crc16_crlf(std::uint16_t crc, const char* data, std::size_t size, bool after_cr) {
   static const CrlfFunction chosen = [] {

@@ -39,8 +39,11 @@ CrlfSpan crc16_crlf_portable(std::uint16_t crc, const char* data, std::size_t si
 
 using CrlfFunction = CrlfSpan (*)(std::uint16_t, const char*, std::size_t, bool);
 
-/// The carry-less multiplying way (common/vector/crc16_clmul), when the
-/// build has it and the machine the instructions; null otherwise.
+/// The fastest carry-less multiplying way (common/vector/crc16_clmul), when
+/// the build has one and the machine its instructions; null otherwise.
 CrlfFunction crc16_crlf_fast();
+/// Each of those ways by itself: 128-bit registers, and 512-bit ones.
+CrlfFunction crc16_crlf_narrow();
+CrlfFunction crc16_crlf_wide();
 
 }  // namespace nl

@@ -19,20 +19,7 @@ void BlockInput::start(ByteSource* source) {
   source_ = source;
 }
 
-void BlockInput::sum_into(TextSink* sink) {
-  reclaim();
-  sink_ = sink;
-}
-
-void BlockInput::reclaim() {
-  if (sink_reads_) {
-    sink_->reclaim();
-    sink_reads_ = false;
-  }
-}
-
 char* BlockInput::refill(char* block, std::size_t capacity, const char* keep, char** end) {
-  reclaim();
   std::size_t kept = static_cast<std::size_t>(*end - keep);
   if (kept > 0 && keep != block)
     std::memmove(block, keep, kept);
@@ -56,10 +43,8 @@ bool BlockInput::take(char* fresh, char** end, bool may_hold_ctrl_z) {
       at_end_ = true;
     }
   }
-  if (sink_ && *end > fresh) {
+  if (sink_ && *end > fresh)
     sink_->feed(fresh, static_cast<std::size_t>(*end - fresh));
-    sink_reads_ = true;
-  }
   if (last_read_ <= 0) {
     failed_ = failed_ || last_read_ < 0;
     at_end_ = true;

@@ -18,15 +18,11 @@
 namespace nl {
 
 /// What takes the text as it is read, block by block: the bytes after the
-/// last block given, up to the Ctrl-Z that ends the text (not given). The
-/// reader keeps the bytes given last unchanged until it calls reclaim() or
-/// feed() again, so that a sink may take them later, beside the pass.
+/// last block given, up to the Ctrl-Z that ends the text (not given), each
+/// block as soon as it is read, before the reader changes a byte of it.
 class TextSink {
 public:
   virtual void feed(const char* data, std::size_t size) = 0;
-  /// The bytes given last are about to change: a sink that has not taken
-  /// them yet takes them now.
-  virtual void reclaim() {}
 
 protected:
   ~TextSink() = default;
@@ -55,14 +51,11 @@ public:
   void start(platform::File file);
   void start(ByteSource* source);
   /// Gives every byte of text read from now on to `sink` as well (none for
-  /// null), once the sink before has taken what it was given.
-  void sum_into(TextSink* sink);
-  /// Lets the sink take what it was given, before the caller changes those
-  /// bytes in the block.
-  void reclaim();
+  /// null).
+  void sum_into(TextSink* sink) { sink_ = sink; }
 
   /// Moves [keep, *end) to the front of the block at `block`, of `capacity`
-  /// bytes, and reads more behind it, once the sink has let go of the block.
+  /// bytes, and reads more behind it.
   /// Returns where the fresh bytes begin; `*end` is then past them. Nothing
   /// is read at the end of the text.
   char* refill(char* block, std::size_t capacity, const char* keep, char** end);
@@ -81,8 +74,6 @@ private:
   platform::File file_;
   ByteSource* source_ = nullptr;
   TextSink* sink_ = nullptr;
-  // Whether the sink may still be reading the block: until reclaim().
-  bool sink_reads_ = false;
   bool at_end_ = false;
   bool failed_ = false;
   // What the last read brought: its count, 0 at the end, -1 on an error.

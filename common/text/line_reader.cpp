@@ -33,10 +33,15 @@ bool LineReader::refill() {
   return input_.take(fresh, &end_, may_hold_ctrl_z);
 }
 
+// No line is handed out again, so the blocks are read without their newline
+// marks: only the Ctrl-Z and the sink look at them.
 void LineReader::skip_rest() {
-  do
-    pos_ = end_;
-  while (refill());
+  pos_ = end_;
+  while (!input_.at_end()) {
+    char* fresh = input_.refill(block_, block_size, end_, &end_);
+    input_.take(fresh, &end_);
+  }
+  pos_ = end_;
 }
 
 bool LineReader::next(std::string_view* line) {
@@ -54,12 +59,10 @@ bool LineReader::next_piece(std::string_view* line) {
   if (char* lf = find_newline(start, limit)) {
     if (lf > start && crlf_at(lf)) {
       std::size_t size = static_cast<std::size_t>(lf - start);
-      // Drop the CR: the newline takes its place, once the sink has done
-      // with the block. As read, both stay.
-      if (keep_line_end_ == KeepLineEnd::yes) {
-        input_.reclaim();
+      // Drop the CR: the newline takes its place. As read, both stay.
+      if (keep_line_end_ == KeepLineEnd::yes)
         lf[-1] = '\n';
-      } else
+      else
         ++size;
       *line = std::string_view(start, size);
       pos_ = lf + 1;

@@ -117,8 +117,7 @@ TEST(PosixMemory, KruneWithAVastSelectorFileEndsWithTheMemoryMessage) {
   const Case cases[] = {
       {KRUNE_PATH, {"@" + file}, "KRUNE @selectors"},
       {KRUNE_PATH, {"-Q", "@" + file}, "KRUNE -Q @selectors"},
-      // The thread of the sum wants a stack of its own too; without it the
-      // pass sums.
+      // The sum is taken in the pass: nothing more to have.
       {KRUNE_PATH, {"-Q", "--verify", "@" + file}, "KRUNE -Q --verify @selectors"},
   };
   for (const Case& c : cases)

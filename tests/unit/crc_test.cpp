@@ -109,10 +109,14 @@ void expect_span(nl::CrlfFunction function, std::uint16_t crc, std::string_view 
 TEST(Crc16, FastAndPortableWaysAgreeWithTheReference) {
   std::vector<std::pair<const char*, nl::CrlfFunction>> ways = {
       {"portable", nl::crc16_crlf_portable}};
-  if (nl::CrlfFunction fast = nl::crc16_crlf_fast())
-    ways.emplace_back("carry-less multiply", fast);
+  if (nl::CrlfFunction narrow = nl::crc16_crlf_narrow())
+    ways.emplace_back("carry-less multiply", narrow);
   else
     std::cout << "no fast way in this build or on this machine: the portable one alone\n";
+  if (nl::CrlfFunction wide = nl::crc16_crlf_wide())
+    ways.emplace_back("carry-less multiply, 512 bits", wide);
+  else
+    std::cout << "no 512-bit way in this build or on this machine\n";
   std::mt19937 random(7);
   const std::string crlf_text = generated_text(random, 300000, false);
   const std::string mixed_text = generated_text(random, 300000, true);

@@ -1,13 +1,12 @@
-// The sum of --verify beside the pass: over exactly the bytes the reader
-// hands it, from where the file stands to its first Ctrl-Z or its end, in
-// slices of any size, on its thread or, with none started, in place.
+// The sum of --verify fed by the reader: over exactly the bytes it reads,
+// from where the file stands to its first Ctrl-Z or its end, taken before
+// the reader changes a byte of its block.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "common/nodelist/background_sum.h"
 #include "common/nodelist/nodelist_crc.h"
 #include "common/text/line_reader.h"
 #include "platform/stream.h"
@@ -31,7 +30,7 @@ void expect_same(const nl::NodelistCrc& got, const nl::NodelistCrc& expected) {
   EXPECT_EQ(got.contents(), expected.contents());
 }
 
-TEST(BackgroundSum, SumsWhatTheReaderReadsToItsCtrlZ) {
+TEST(ReaderSum, SumsWhatTheReaderReadsToItsCtrlZ) {
   const std::string big = long_list(1500 * 1024);
   struct Row {
     const char* why;
@@ -51,8 +50,11 @@ TEST(BackgroundSum, SumsWhatTheReaderReadsToItsCtrlZ) {
       {"begun in the middle of a line, stopped early", big, 5000, false},
   };
   for (const Row& row : rows) {
-    for (bool started : {true, false}) {
-      SCOPED_TRACE(std::string(row.why) + (started ? ", on its thread" : ", in place"));
+    // The tools' two ways of reading: a CR LF left in place, or the CR
+    // dropped in the block itself.
+    for (nl::KeepLineEnd keep : {nl::KeepLineEnd::as_read, nl::KeepLineEnd::yes}) {
+      SCOPED_TRACE(std::string(row.why) +
+                   (keep == nl::KeepLineEnd::yes ? ", CR dropped" : ", as read"));
       std::string rest = row.bytes.substr(row.read_before);
       nl::NodelistCrc expected;
       expected.feed(rest.data(),
@@ -68,11 +70,9 @@ TEST(BackgroundSum, SumsWhatTheReaderReadsToItsCtrlZ) {
         ASSERT_EQ(platform::read_some(file, lead.data(), lead.size()),
                   static_cast<std::ptrdiff_t>(lead.size()));
       }
-      auto reader = std::make_unique<nl::LineReader>(file, nl::KeepLineEnd::as_read);
-      auto sum = std::make_unique<nl::BackgroundSum>();
-      if (started)
-        sum->start();
-      reader->sum_into(sum.get());
+      auto reader = std::make_unique<nl::LineReader>(file, keep);
+      nl::NodelistCrc sum;
+      reader->sum_into(&sum);
       std::string_view line;
       if (row.pass_reads_all) {
         while (reader->next(&line)) {
@@ -82,50 +82,10 @@ TEST(BackgroundSum, SumsWhatTheReaderReadsToItsCtrlZ) {
         reader->skip_rest();
       }
       EXPECT_FALSE(reader->failed());
-      expect_same(sum->finish(), expected);
+      expect_same(sum, expected);
       platform::close_file(file);
     }
   }
-}
-
-TEST(BackgroundSum, TakesSlicesOfAnySize) {
-  const std::string text = long_list(1200 * 1024);
-  nl::NodelistCrc expected;
-  expected.feed(text.data(), text.size());
-  for (std::size_t size :
-       {std::size_t{1}, std::size_t{1000}, std::size_t{128 * 1024 - 1}, std::size_t{128 * 1024},
-        std::size_t{128 * 1024 + 1}, std::size_t{600 * 1024}, text.size()}) {
-    SCOPED_TRACE("slices of " + std::to_string(size));
-    auto sum = std::make_unique<nl::BackgroundSum>();
-    sum->start();
-    for (std::size_t at = 0; at < text.size(); at += size)
-      sum->feed(text.data() + at, std::min(size, text.size() - at));
-    expect_same(sum->finish(), expected);
-    // A second finish gives the same sum.
-    expect_same(sum->finish(), expected);
-  }
-}
-
-// Fed in small slices back to back, the pass takes each slice back before
-// the thread can have begun most of them, and sums those itself, in their
-// place in the order.
-TEST(BackgroundSum, ThePassSumsWhatTheThreadHasNotBegun) {
-  const std::string text = long_list(3 * 1024 * 1024);
-  nl::NodelistCrc expected;
-  expected.feed(text.data(), text.size());
-  bool summed_in_pass = false;
-  for (int run = 0; run < 50 && !summed_in_pass; ++run) {
-    auto sum = std::make_unique<nl::BackgroundSum>();
-    sum->start();
-    for (std::size_t at = 0; at < text.size();) {
-      std::size_t size = std::min<std::size_t>(at % 7 == 0 ? 1000 : 64 * 1024, text.size() - at);
-      sum->feed(text.data() + at, size);
-      at += size;
-    }
-    expect_same(sum->finish(), expected);
-    summed_in_pass = sum->summed_in_pass() > 0;
-  }
-  EXPECT_TRUE(summed_in_pass);
 }
 
 }  // namespace
