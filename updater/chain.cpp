@@ -576,18 +576,22 @@ void Chain::judge_unapplied(ReportSink& sink) {
 }
 
 // Whether the list read `candidate` verifies: as its check found it, else
-// summed now, whole, by itself.
+// summed now, whole, by itself, and kept, so that the many diffs judged
+// against one list read it once.
 bool Chain::verifies(std::size_t candidate) {
   if (checks_[candidate] != Check::unchecked)
     return checks_[candidate] != Check::damaged;
   nl::NodelistCrc crc;
-  if (!old_input_.open((*candidates_)[candidate].place, nl::KeepLineEnd::as_read))
-    return false;
-  old_input_.reader().sum_into(&crc);
-  old_input_.reader().skip_rest();
-  bool whole = !old_input_.failed();
-  old_input_.close();
-  return whole && crc.has_value() && crc.matches();
+  bool whole = old_input_.open((*candidates_)[candidate].place, nl::KeepLineEnd::as_read);
+  if (whole) {
+    old_input_.reader().sum_into(&crc);
+    old_input_.reader().skip_rest();
+    whole = !old_input_.failed();
+    old_input_.close();
+  }
+  bool verified = whole && crc.has_value() && crc.matches();
+  checks_[candidate] = verified ? Check::verified : Check::damaged;
+  return verified;
 }
 
 // The list `diff` continues, when it is here: a list of the chain, or a list

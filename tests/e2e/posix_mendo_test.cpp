@@ -642,4 +642,48 @@ TEST(MendoHostile, ManyCopiesOfOneDiffMakeOneListInOneFile) {
   EXPECT_EQ(files.most_at_once, 1);
 }
 
+// Copies of a diff that continues no list here, judged one by one against
+// an older list of the week they need: that list is read for its check
+// once, not once a copy.
+TEST(MendoHostile, ManyCopiesOfADiffThatFitsNoListReadTheOtherEditionOnce) {
+  if (std::string why = host_programs_unusable(); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string strace = host_program("strace");
+  if (strace.empty())
+    GTEST_SKIP() << "strace not found on PATH";
+  const std::string w001 = ts::fixture_list("January 1, 2027", "001", ts::fixture_body(1));
+  const std::string other_001 = ts::fixture_list("January 1, 2027", "001", ts::fixture_body(3));
+  const std::string w008 = ts::fixture_list("January 8, 2027", "008", ts::fixture_body(2));
+  const std::string other_008 = ts::fixture_list("January 8, 2027", "008", ts::fixture_body(4));
+  TempDir dir;
+  write_file(dir.file("nodelist.001"), other_001);
+  write_file(dir.file("nodelist.008"), other_008);
+  std::string errors;
+  const std::string crc = ts::mendo::five_digits(
+      static_cast<unsigned>(ts::stated_check_value(ts::first_line_of(w001))));
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "nodediff." + std::to_string(100 + i);
+    write_file(dir.file(name), ts::make_diff(w001, w008));
+    errors += ts::mendo::unapplied_error(name, "January 1, 2027", crc, "nodelist.001");
+  }
+  TempDir scratch;
+  RunOptions options;
+  options.args = {"-f", "-o",         scratch.file("trace"), "-e", "trace=open,openat",
+                  "--", mendo_program};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env = {{"NL", dir.path()},
+                 {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+  const RunResult result = ts::run_program(strace, options);
+  EXPECT_EQ(result.err, failed_err(errors + ts::mendo::up_to_date_line("nodelist.008")));
+  EXPECT_EQ(result.status, 1);
+  const std::string log = read_file(scratch.file("trace"));
+  int opens = 0;
+  for (std::size_t at = log.find("/nodelist.001\""); at != std::string::npos;
+       at = log.find("/nodelist.001\"", at + 1))
+    ++opens;
+  // A few looks in all (what it is, its check, the folder's own steps), not
+  // one a copy: 22 when each copy read it again.
+  EXPECT_LE(opens, 3) << log;
+}
+
 }  // namespace
